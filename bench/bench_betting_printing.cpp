@@ -98,7 +98,7 @@ printing::F1DecompositionBets f1_integral(int n) {
         for (int i = 0; i < k; ++i) pick[static_cast<std::size_t>(i)] = i + 1;
         while (true) {
             std::vector<printing::F1DecompositionSlot> bet_slots(static_cast<std::size_t>(k) + 1);
-            bet_slots[0].stake = 1.0f;
+            bet_slots[0].stake = qd::betting::BetStake::of(10'000);
             bet_slots[0].total_odds = 4.0f;
             for (int r = 1; r <= k; ++r) {
                 auto& s = bet_slots[static_cast<std::size_t>(r)];

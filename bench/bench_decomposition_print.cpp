@@ -148,7 +148,7 @@ void BM_BetView13BestBookmaker(benchmark::State& state) {
         decomposition::BetRecord b;
         b.set_rows((1u << 13) - 1);
         b.set_odds(1234.5f);
-        b.stake = 11;
+        b.set_stake(qd::betting::BetStake::of(110'000));
         b.set_bookmaker(10);
         tables[11].assign(1, b);
         for (int e = 1; e <= 20; ++e) {

@@ -119,7 +119,7 @@ BENCHMARK(BM_filter_reduced)->Unit(benchmark::kMillisecond);
 // The win range over 184,756 reduced bets (k = g = 10 of 20).
 void BM_reduced_win_range(benchmark::State& state) {
     ReducedWinRangeInput in;
-    for (int i = 0; i < 184756; ++i) in.bets.push_back({1.5f + static_cast<float>(i % 97) * 0.13f, 1.05f});
+    for (int i = 0; i < 184756; ++i) in.bets.push_back({1.5f + static_cast<float>(i % 97) * 0.13f, qd::betting::BetStake::of(10'500)});
     in.n = 184756;
     in.unit_stake = 1.0;
     in.tax_percent = 5;

@@ -44,14 +44,14 @@ rt::Cents hundredths(double value) { return rt::nearest_cents(value).value_or(rt
 
 }  // namespace
 
-rt::Cents BetWinRule::paid_stake(double stake, bool reduced) const {
+rt::Cents BetWinRule::paid_stake(BetStake stake, bool reduced) const {
     // A stake with its tax was the unit stake x (100 + tax) / 100: the unit
     // stake back to the cent.
-    if (carries_tax(reduced) && tax_percent != 0.0) return hundredths(stake * 100.0 / (100.0 + tax_percent));
-    return hundredths(stake);
+    if (carries_tax(reduced) && tax_percent != 0.0) return stake.without_tax(hundredths(tax_percent));
+    return stake.to_cents();
 }
 
-rt::Cents BetWinRule::win(double stake, double total_odds, bool reduced) const {
+rt::Cents BetWinRule::win(BetStake stake, double total_odds, bool reduced) const {
     return win_on_paid_stake(paid_stake(stake, reduced), total_odds);
 }
 

@@ -7,6 +7,7 @@
 // on the page give the figures printed beside them.
 #include <cstdint>
 
+#include "betting/bet_stake.h"
 #include "platform/runtime/cents.h"
 
 namespace qd::betting {
@@ -54,8 +55,8 @@ struct BetWinRule {
     // Whether a bet's stake carries the tax (a unit stake's), and the stake
     // its win is paid on, to the cent.
     bool carries_tax(bool reduced = false) const;
-    rt::Cents paid_stake(double stake, bool reduced = false) const;
-    rt::Cents win(double stake, double total_odds, bool reduced = false) const;
+    rt::Cents paid_stake(BetStake stake, bool reduced = false) const;
+    rt::Cents win(BetStake stake, double total_odds, bool reduced = false) const;
     // The win of a bet whose win is paid on `paid` (paid_stake): for a loop
     // over bets of one stake.
     rt::Cents win_on_paid_stake(rt::Cents paid, double total_odds) const;

@@ -180,38 +180,6 @@ bool stakes_a_stabilisation_makes(std::span<const rt::Cents> stakes, double tax_
     return tax && taxed_total(total, *tax) <= kLargestTotal;
 }
 
-bool stakes_a_stabilisation_makes(std::span<const float> stakes, double tax_percent) {
-    double total = 0.0;
-    for (const float s : stakes) {
-        if (!(s > 0.0f) || !std::isfinite(s)) return false;
-        if (static_cast<float>(std::round(static_cast<double>(s) * 100.0) / 100.0) != s) return false;
-        total += amount_to_cent(s);
-    }
-    if (!(tax_percent >= 0.0) || !std::isfinite(tax_percent)) return false;
-    return taxed_total(total, tax_percent) <= kLargestTotalToPay;
-}
-
-float round_up_to_five_cents(float stake) {
-    std::int64_t cents = std::llround(static_cast<double>(stake) * 100.0);
-    const std::int64_t d = ((cents % 10) + 10) % 10;
-    if (d >= 1 && d <= 5)
-        cents += 5 - d;
-    else if (d >= 6)
-        cents += 10 - d;
-    return static_cast<float>(static_cast<double>(cents) / 100.0);
-}
-
-float round_to_multiple_of_three(float s) {
-    const float whole = 3.0f * std::floor(s / 3.0f);
-    const float r = s - whole;
-    if (r > 0.0f && r <= 1.5f)
-        s = whole;
-    else if (r > 1.5f)
-        s = whole + 3.0f;
-    if (s < 3.0f) s = 3.0f;
-    return s;
-}
-
 StabilisationSavedValues save_stabilisation_values(const BettingSummary& s) {
     return {s.lblvinmin, s.lblvinmax, s.lblresamax, s.lblresamin, s.vinmin_tag,
             s.vinmax_tag, s.resamax_tag, s.resamin_tag, s.total_tag, s.total_caption};

@@ -113,10 +113,6 @@ inline constexpr rt::Cents kLargestTotal = rt::Cents::of(999'999'999'999'999);
 // (percent, 0 or more), no more than the windows show (kLargestTotal).
 // Stakes read from a file are taken only then.
 bool stakes_a_stabilisation_makes(std::span<const rt::Cents> stakes, double tax_percent);
-// The decomposition windows' stakes while they are still held as singles.
-bool stakes_a_stabilisation_makes(std::span<const float> stakes, double tax_percent);
-float round_up_to_five_cents(float stake);
-float round_to_multiple_of_three(float stake);
 
 // The amounts panel of a stabilised system (both betting windows): the
 // result's texts, "Scommesse ad Importo Variabile" for the unit stake, the

@@ -146,13 +146,24 @@ int BetRecord::size() const { return std::popcount(rows()); }
 void BetRecord::set_total_odds(rt::Cents odds) {
     if (odds < rt::Cents() || odds > betting::kLargestTotalOdds)
         throw Error("a bet's total odds beyond the largest a bet may have: " + rt::amount_text(odds));
-    odds_cents_ = odds.count();
+    odds_cents_ = static_cast<std::uint64_t>(odds.count());
 }
 
 void BetRecord::set_odds(double odds) {
     const std::optional<rt::Cents> cents = rt::nearest_cents(odds);
     if (!cents) throw Error("a bet's total odds beyond the largest a bet may have: " + rt::cstr(odds));
     set_total_odds(*cents);
+}
+
+void BetRecord::set_stake(BetStake stake) {
+    if (!holds(stake)) throw Error("a bet's stake beyond the largest a bet record holds: " + rt::cstr(stake.value()));
+    if (stake.count() <= kStakeField) {
+        stake_in_cents_ = 0;
+        stake_ = static_cast<std::uint64_t>(stake.count());
+    } else {
+        stake_in_cents_ = 1;
+        stake_ = static_cast<std::uint64_t>(stake.count() / 100);
+    }
 }
 
 void BetRecord::set_rows(std::uint32_t mask) {
@@ -165,11 +176,19 @@ void BetRecord::set_bookmaker(int bookmaker) {
     bookmaker_ = static_cast<std::uint32_t>(bookmaker);
 }
 
+BetStake taxed_unit_stake(double unit_stake, double tax_percent) {
+    const std::optional<rt::Cents> u = rt::nearest_cents(unit_stake);
+    const std::optional<rt::Cents> t = rt::nearest_cents(tax_percent);
+    if (!u || !t || *u < rt::Cents() || *t < rt::Cents())
+        throw Error("the unit stake or the stake tax is not an amount");
+    return BetStake::with_tax(*u, *t);
+}
+
 std::string state_string(const BetRecord& bet) {
     std::string s = bet.won() ? "#T#" : "#F#";
     s += number_text(static_cast<float>(bet.odds()), bet.odds_form());
     s += '#';
-    s += number_text(bet.stake, bet.stake_form());
+    s += number_text(bet.stake().single(), bet.stake_form());
     if (bet.bookmaker() != 0) {
         s += '#';
         s += two_digits(bet.bookmaker());
@@ -183,8 +202,8 @@ std::string event_string(const BetRecord& bet) { return bet_event_string(bet.row
 
 void set_won(BetRecord& bet, bool won) { bet.set_flag(BetRecord::kWon, won); }
 
-void set_stake(BetRecord& bet, float stake, NumberForm form) {
-    bet.stake = read_number(number_text(stake, form));
+void set_stake(BetRecord& bet, BetStake stake, NumberForm form) {
+    bet.set_stake(stake);
     bet.set_flag(BetRecord::kStakeAmount, form == NumberForm::Amount);
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "betting/bet_stake.h"
 #include "platform/runtime/cents.h"
 
 namespace qd::decomposition {
@@ -64,25 +65,41 @@ std::vector<int> rows_of_event_string(std::string_view text);
 // How a number field of a record is written.
 enum class NumberForm : std::uint8_t { Short, Amount };
 
+using betting::BetStake;
+
 // One bet of a group, 16 bytes. The total odds are the bet's by their one
 // rule (betting/total_odds.h), held in cents exactly, which the text writes
-// as a Single; the stake holds the Single that a reader gets back from the
-// record's text. The rows, the flags and the bookmaker share one word.
+// as a Single; the stake is held exactly (ten-thousandths of a euro, or
+// whole cents above kLargestFineStake), which the text writes as a Single
+// too. The rows, the flags and the bookmaker share the second word with the
+// stake.
 class BetRecord {
-    std::int64_t odds_cents_ = 0;
-    std::uint32_t rows_ : 24 = 0;
-    std::uint32_t flags_ : 4 = 0;
-    std::uint32_t bookmaker_ : 4 = 0;
+    std::uint64_t odds_cents_ : 63 = 0;
+    std::uint64_t stake_in_cents_ : 1 = 0;
+    std::uint64_t rows_ : 20 = 0;
+    std::uint64_t flags_ : 4 = 0;
+    std::uint64_t bookmaker_ : 4 = 0;
+    std::uint64_t stake_ : 36 = 0;
 
 public:
     static constexpr std::uint8_t kWon = 1, kOddsAmount = 2, kStakeAmount = 4, kReduced = 8;
-    // The largest row a bet may hold.
-    static constexpr int kMaxRow = 24;
-
-    float stake = 0.0f;
+    // The largest row a bet may hold (the rows of a decomposition).
+    static constexpr int kMaxRow = 20;
+    // The largest stake held to the ten-thousandth (6.871.947,6735), and the
+    // largest held at all, to the cent (687.194.767,35): beyond every unit
+    // stake with its tax, and beyond every stabilised stake but those of a
+    // total to pay of hundreds of millions on one bet.
+    static constexpr std::int64_t kStakeField = (std::int64_t{1} << 36) - 1;
+    static constexpr BetStake kLargestFineStake = BetStake::of(kStakeField);
+    static constexpr BetStake kLargestStake = BetStake::of(kStakeField * 100);
+    // Whether a record holds this stake exactly.
+    static constexpr bool holds(BetStake stake) {
+        return stake.count() >= 0 &&
+               (stake.count() <= kStakeField || (stake.count() % 100 == 0 && stake.count() / 100 <= kStakeField));
+    }
 
     // The total odds: in cents, and as the double nearest to them.
-    rt::Cents total_odds() const { return rt::Cents::of(odds_cents_); }
+    rt::Cents total_odds() const { return rt::Cents::of(static_cast<std::int64_t>(odds_cents_)); }
     double odds() const { return static_cast<double>(odds_cents_) / 100.0; }
     // Throws qd::Error for a figure below 0 or beyond the largest total
     // odds a bet may have.
@@ -93,8 +110,16 @@ public:
     // beyond the largest total odds.
     void set_odds(double odds);
 
+    // The stake as held.
+    BetStake stake() const {
+        const auto v = static_cast<std::int64_t>(stake_);
+        return BetStake::of(stake_in_cents_ ? v * 100 : v);
+    }
+    // Throws qd::Error for a stake the record does not hold (holds()).
+    void set_stake(BetStake stake);
+
     // Bit r - 1 for event row r.
-    std::uint32_t rows() const { return rows_; }
+    std::uint32_t rows() const { return static_cast<std::uint32_t>(rows_); }
     // Throws qd::Error for a row beyond kMaxRow.
     void set_rows(std::uint32_t mask);
     std::uint8_t flags() const { return static_cast<std::uint8_t>(flags_); }
@@ -113,6 +138,11 @@ public:
 };
 static_assert(sizeof(BetRecord) == 16, "a bet record holds in 16 bytes");
 
+// The stake the generators give a bet: the unit stake to the cent with the
+// stake tax (a percent, to its hundredth) on top (BetStake::with_tax).
+// Throws qd::Error for a figure that is not finite or below 0.
+BetStake taxed_unit_stake(double unit_stake, double tax_percent);
+
 // --- the store's operations, giving the same records as the text procedures
 // The state text: the record's fields as written, blanks up to 28. A record
 // with a bookmaker and the reduction mark may be longer than 28 characters:
@@ -120,7 +150,8 @@ static_assert(sizeof(BetRecord) == 16, "a bet record holds in 16 bytes");
 std::string state_string(const BetRecord& bet);
 std::string event_string(const BetRecord& bet);
 void set_won(BetRecord& bet, bool won);                             // aggiorna_vincente
-void set_stake(BetRecord& bet, float stake, NumberForm form);       // aggiorna_importo
+// aggiorna_importo: the stake held exactly, its text in `form`.
+void set_stake(BetRecord& bet, BetStake stake, NumberForm form);
 // aggiorna_dati_sc with n = 2: odds in amount form; the bookmaker replaces
 // any earlier one (the last one is the one that counts).
 void set_odds_and_bookmaker(BetRecord& bet, double odds, int bookmaker);

@@ -400,7 +400,7 @@ BestBookmakerPass best_bookmaker_pass(const std::array<const GroupTable*, kGroup
         bet.set_odds(best.total);
         bet.set_flag(BetRecord::kOddsAmount, true);
         bet.set_bookmaker(best.bookmaker);
-        const rt::Cents w = win_rule.win(bet.stake, bet.odds());
+        const rt::Cents w = win_rule.win(bet.stake(), bet.odds());
         if (first || w > pass.win_max) pass.win_max = w;
         if (first || w < pass.win_min) pass.win_min = w;
         first = false;

@@ -42,10 +42,10 @@ GroupDevelopment develop_group(const std::vector<EventRowInput>& rows, int k, co
         if (rows[static_cast<std::size_t>(r)].won) won_mask |= 1u << r;
 
     BetRecord proto;
-    proto.stake = read_number(short_number(static_cast<float>(u + u * t / 100.0)));
+    proto.set_stake(taxed_unit_stake(u, t));
     // Each bet's win as the viewer and the printouts show it.
     const betting::BetWinRule win_rule{betting::BetWinRule::Stakes::Unit, t, b};
-    const rt::Cents paid = win_rule.paid_stake(proto.stake);
+    const rt::Cents paid = win_rule.paid_stake(proto.stake());
 
     // The odds as the rows show them: the total odds are their decimal
     // product rounded to the cent.

@@ -65,10 +65,7 @@ std::string trova_tipo(const F1BetTables& tables, std::int64_t n, int s, int g) 
     return t.substr(b, t.find_last_not_of(' ') - b + 1);
 }
 
-float f1_generated_stake(double unit_stake, double tax_percent) {
-    const float stake = static_cast<float>(unit_stake);
-    return static_cast<float>(unit_stake * (tax_percent / 100.0) + static_cast<double>(stake));
-}
+BetStake f1_generated_stake(double unit_stake, double tax_percent) { return taxed_unit_stake(unit_stake, tax_percent); }
 
 namespace {
 
@@ -118,7 +115,7 @@ F1GroupResult develop_f1_group(F1GroupTable& table, const std::vector<F1RowInput
     std::uint32_t won_mask = 0;
     for (int r = 0; r < n; ++r)
         if (rows[static_cast<std::size_t>(r)].won) won_mask |= 1u << r;
-    const float generated = f1_generated_stake(u, tax);
+    const BetStake generated = f1_generated_stake(u, tax);
     const betting::BetWinRule win_rule{betting::BetWinRule::Stakes::Unit, tax, bonus};
 
     F1GroupResult out;

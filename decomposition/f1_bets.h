@@ -45,7 +45,7 @@ struct f1_bet_slot {
     std::string bet_type;  // 10, never written: blank
     std::int16_t event_row = 0;  // 1..N (slots 1..k)
     double total_odds = 0.0;     // slot 0, to the cent (decomposition/total_odds.h)
-    float stake = 0.0f;          // slot 0, stake tax included
+    BetStake stake;              // slot 0, stake tax included
     std::int16_t won_flag = 0;   // slot 0: -1 every row won, else 0
 };
 
@@ -57,7 +57,7 @@ struct F1RowTexts {
 
 struct F1BetTotals {
     double total_odds = 0.0;  // to the cent (decomposition/total_odds.h)
-    float stake = 0.0f;
+    BetStake stake;
     std::int16_t won_flag = 0;
 };
 
@@ -97,8 +97,8 @@ struct F1AmountTexts {
 };
 
 // The stake a generator gives a bet at unit stake u (locale reading of its
-// text) and tax t: u, then u * t / 100 added, held in single precision.
-float f1_generated_stake(double unit_stake, double tax_percent);
+// text) and tax t: u with t on top (taxed_unit_stake).
+BetStake f1_generated_stake(double unit_stake, double tax_percent);
 
 struct F1GroupResult {
     std::optional<rt::Cents> max_win, min_win;  // unset only for a group without bets

@@ -233,7 +233,7 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
     ReducedWinRange r;
     const double t = in.tax_percent;
     const double b = in.bonus_percent;
-    rt::Cents stake_sum;  // the stakes as recorded, to the cent
+    __int128 stake_units = 0;  // the stakes as recorded, exactly
     bool first = true;
     betting::ListedWins listed;  // the total possible win: the wins as listed
     // One rule with the other win ranges and the printouts: the bonus on
@@ -245,9 +245,11 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
         if (first || w > r.win_max) r.win_max = w;
         if (first || w < r.win_min) r.win_min = w;
         first = false;
-        stake_sum += to_cents(bet.stake);
+        stake_units += bet.stake.count();
         listed.list(w);
     }
+    // Their sum to the cent, rounded once.
+    const rt::Cents stake_sum = rt::Cents::of(rt::divide_half_even(stake_units, 100));
     const double total_possible = listed.total();
     double pay = 0;
     if (in.n > 0) {
@@ -313,11 +315,17 @@ ReducedStabilisation stabilise_reduced(const ReducedStabilisationInput& in) {
         total = raised->total_to_pay;
         if (raised->odds.size() == n) odds = raised->odds;
     }
+    // Every stake is held exactly by the bet it goes to, or none is given.
+    for (const rt::Cents stake : a.stakes)
+        if (stake > BetRecord::kLargestStake.to_cents()) {
+            r.outcome = ReducedStabilisationOutcome::Beyond;
+            return r;
+        }
     r.negative_yield = a.warning;
     rt::Cents sum;
     for (const rt::Cents stake : a.stakes) {
         sum += stake;
-        r.stakes.push_back(static_cast<float>(stake.value()));
+        r.stakes.push_back(BetStake::cents(stake));
     }
     r.stake_sum = sum.value();
     const StabilisationAttempt texts = stabilised_texts(q, a.stakes, in.tax_text, in.bonus_percent, false);

@@ -113,8 +113,8 @@ ReducedFilterResult filter_reduced(const GroupTable& table, const ReducedBets& r
 
 // --- win range of the reduced bets ---------------------------------------------
 struct ReducedBetAmounts {
-    double odds = 0.0;   // field 2 of the record: the total odds, to the cent
-    float stake = 0.0f;  // field 3: u (1 + t / 100), or the stabilised stake
+    double odds = 0.0;  // field 2 of the record: the total odds, to the cent
+    BetStake stake;     // field 3: u (1 + t / 100), or the stabilised stake
 };
 struct ReducedWinRangeInput {
     std::vector<ReducedBetAmounts> bets;  // the walked bets, in walk order
@@ -169,11 +169,12 @@ struct ReducedStabilisationInput {
     std::function<std::optional<ReducedRaise>(int position)> raise;
 };
 
-enum class ReducedStabilisationOutcome { Stabilised, Refused };
+// Beyond: a stake passes the largest a bet record holds (kStakeBeyond).
+enum class ReducedStabilisationOutcome { Stabilised, Refused, Beyond };
 
 struct ReducedStabilisation {
     ReducedStabilisationOutcome outcome = ReducedStabilisationOutcome::Refused;
-    std::vector<float> stakes;      // one per bet, in walk order (Stabilised)
+    std::vector<BetStake> stakes;   // one per bet, in walk order (Stabilised)
     bool negative_yield = false;    // message B ("Multipli di 3")
     int raises = 0;
     int position = 0;               // cmbScomm's position at the end of the attempts

@@ -288,7 +288,7 @@ void reduced_win_range(DecompositionModel& model, ReductionState& state, bool st
         const GroupState& g = model.groups[static_cast<std::size_t>(k - 2)];
         if (caption_value(g.lblridotte) <= 0) continue;
         for (std::uint32_t b : state.reduced_bets)
-            if (b >= 1 && b <= g.table.size()) in.bets.push_back({g.table[b - 1].odds(), g.table[b - 1].stake});
+            if (b >= 1 && b <= g.table.size()) in.bets.push_back({g.table[b - 1].odds(), g.table[b - 1].stake()});
     }
     in.n = static_cast<std::int64_t>(caption_value(model.lblridotte12));
     state.figures = reduced_win_range(in);
@@ -312,7 +312,7 @@ void win_range_in_force(DecompositionModel& model, ReductionState& state) {
         const GroupState& grp = model.groups[static_cast<std::size_t>(g)];
         if (!grp.ticked || !grp.enabled) continue;
         const auto add = [&](std::size_t b) {
-            if (b >= 1 && b <= grp.table.size()) in.bets.push_back({grp.table[b - 1].odds(), grp.table[b - 1].stake});
+            if (b >= 1 && b <= grp.table.size()) in.bets.push_back({grp.table[b - 1].odds(), grp.table[b - 1].stake()});
         };
         if (state.sve_filtered)
             for (std::uint32_t b : model.filtered_bet_lists[static_cast<std::size_t>(g)]) add(b);
@@ -499,7 +499,9 @@ void ReductionHooks::stabilise_reduced(DecompositionModel& m) {
     if (mode_) request.mode = mode_();
     const ReducedStabilisation r = stabilise_reduced_bets(m, state_, request);
     if (!message_) return;
-    if (r.outcome != ReducedStabilisationOutcome::Stabilised)
+    if (r.outcome == ReducedStabilisationOutcome::Beyond)
+        message_(kStakeBeyond);
+    else if (r.outcome != ReducedStabilisationOutcome::Stabilised)
         message_(betting::kStabilisationRefused);
     else if (r.negative_yield)
         message_(betting::kStabilisationWarning);

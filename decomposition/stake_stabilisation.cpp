@@ -44,10 +44,10 @@ std::vector<rt::Cents> all_to_cents(std::span<const double> values) {
     return out;
 }
 
-std::vector<rt::Cents> all_to_cents(std::span<const float> values) {
+std::vector<rt::Cents> all_to_cents(std::span<const BetStake> values) {
     std::vector<rt::Cents> out;
     out.reserve(values.size());
-    for (const float v : values) out.push_back(to_cents(static_cast<double>(v)));
+    for (const BetStake v : values) out.push_back(v.to_cents());
     return out;
 }
 
@@ -95,15 +95,21 @@ StabilisationAttempt stabilisation_attempt(std::span<const double> q, double tot
         r.outcome = Outcome::Raise;
         return r;
     }
+    // Every stake is held exactly by the bet it goes to, or none is given.
+    const rt::Cents largest = BetRecord::kLargestStake.to_cents();
+    for (const rt::Cents stake : a.stakes)
+        if (stake > largest) {
+            r.outcome = Outcome::Beyond;
+            return r;
+        }
     r = stabilised_texts(odds, a.stakes, tax_text, bonus, percent_sign);
     r.warning = a.warning;
-    r.stakes.reserve(a.stakes.size());
-    for (const rt::Cents stake : a.stakes) r.stakes.push_back(static_cast<float>(stake.value()));
+    r.stakes = std::move(a.stakes);
     r.outcome = Outcome::Stakes;
     return r;
 }
 
-StabilisationAttempt stabilised_figures(std::span<const double> q, std::span<const float> s,
+StabilisationAttempt stabilised_figures(std::span<const double> q, std::span<const BetStake> s,
                                         const std::string& tax_text, double bonus, bool percent_sign) {
     const std::size_t n = std::min(q.size(), s.size());
     const std::vector<rt::Cents> odds = all_to_cents(q.first(n));
@@ -145,24 +151,24 @@ StabilisationWalk stabilisation_walk(const DecompositionModel& m, bool filtered)
     return walk;
 }
 
-float generated_stake(const DecompositionModel& m) {
+BetStake generated_stake(const DecompositionModel& m) {
     if (m.kind == DecompositionKind::Formula1) {
         const std::optional<double> u = rt::parse_amount(m.cmbScomm_tag);
         if (!u) throw Error("the unit stake is not a number");
         return f1_generated_stake(*u, leading(m.cmbtassap_text));
     }
     const Amounts a = m.generator_amounts();
-    return read_number(short_number(static_cast<float>(a.unit_stake + a.unit_stake * a.tax_percent / 100.0)));
+    return taxed_unit_stake(a.unit_stake, a.tax_percent);
 }
 
 namespace {
 
 // The total to pay the win range shows for `count` bets at unit stake u:
-// u x count with the tax, read back from its caption.
+// the unit stakes to the cent with the tax on top, rounded once.
 double unit_total(double u, double count, const std::string& tax_text) {
     if (count <= 0) return 0.0;
-    const float tax = static_cast<float>(u * count * leading(tax_text) / 100.0);
-    return betting::read_amount(betting::amount_text(u * count + static_cast<double>(tax)));
+    const rt::Cents gross = to_cents(u) * static_cast<std::int64_t>(count);
+    return betting::taxed_total(gross, to_cents(leading(tax_text))).value();
 }
 
 // The same for the development stabilised. While a saved decomposition is
@@ -172,8 +178,8 @@ double total_at(const DecompositionModel& m, double u, bool filtered, double cur
     return unit_total(u, leading(filtered ? m.lblfiltrate12 : m.lblint12), m.cmbtassap_text);
 }
 
-void give_up(DecompositionModel& m, StabilisationHost& host) {
-    host.message(betting::kStabilisationRefused);
+void give_up(DecompositionModel& m, StabilisationHost& host, const char* message = betting::kStabilisationRefused) {
+    host.message(message);
     if (m.lblvalorescommessainiziale.empty()) return;
     const int first = static_cast<int>(leading(m.lblvalorescommessainiziale));
     m.lblvalorescommessainiziale.clear();
@@ -237,6 +243,7 @@ void stabilise_development(DecompositionModel& m, StabilisationHost& host, bool 
     for (;;) {
         a = stabilisation_attempt(odds, total, u, mode, m.cmbtassap_text, bonus, f1);
         if (a.outcome == StabilisationAttempt::Outcome::GiveUp) return give_up(m, host);
+        if (a.outcome == StabilisationAttempt::Outcome::Beyond) return give_up(m, host, kStakeBeyond);
         if (a.outcome == StabilisationAttempt::Outcome::Stakes) break;
         // A raise: at most five entries above the first attempt, never past
         // the list's last entry.
@@ -254,7 +261,7 @@ void stabilise_development(DecompositionModel& m, StabilisationHost& host, bool 
     BetSource bets(m);
     std::size_t j = 0;
     walk.each([&](int g, std::int64_t n) {
-        if (n <= bets.size(g)) bets.set_stake(g, n, a.stakes[j]);
+        if (n <= bets.size(g)) bets.set_stake(g, n, BetStake::cents(a.stakes[j]));
         ++j;
     });
     show_stabilised(m.panel, a);
@@ -271,8 +278,12 @@ GroupStakes walked_stakes(const DecompositionModel& m, const StabilisationWalk& 
 }
 
 bool stakes_a_stabilisation_makes(const GroupStakes& stakes, double tax_percent) {
-    std::vector<float> all;
-    for (const std::vector<float>& group : stakes) all.insert(all.end(), group.begin(), group.end());
+    std::vector<rt::Cents> all;
+    for (const std::vector<BetStake>& group : stakes)
+        for (const BetStake stake : group) {
+            if (stake.count() % 100 != 0) return false;
+            all.push_back(stake.to_cents());
+        }
     return betting::stakes_a_stabilisation_makes(all, tax_percent);
 }
 
@@ -285,6 +296,9 @@ bool put_walked_stakes(DecompositionModel& m, const StabilisationWalk& walk, con
     for (int g = 0; g < kGroupCount; ++g)
         if (fits[static_cast<std::size_t>(g)].size() != stakes[static_cast<std::size_t>(g)].size()) return false;
     if (!stakes_a_stabilisation_makes(stakes, leading(m.cmbtassap_text))) return false;
+    for (const std::vector<BetStake>& group : stakes)
+        for (const BetStake stake : group)
+            if (!BetRecord::holds(stake)) return false;
     std::array<std::size_t, kGroupCount> next{};
     walk.each([&](int g, std::int64_t n) {
         const auto gi = static_cast<std::size_t>(g);
@@ -318,7 +332,7 @@ bool restore_stabilisation(DecompositionModel& m, const StabilisationHost& host,
                               m.cmbtassap_text, m.win_bonus_percent(), m.kind == DecompositionKind::Formula1);
     if (a.outcome != StabilisationAttempt::Outcome::Stakes) return false;
     GroupStakes computed;
-    for (std::size_t i = 0; i < groups.size(); ++i) computed[static_cast<std::size_t>(groups[i])].push_back(a.stakes[i]);
+    for (std::size_t i = 0; i < groups.size(); ++i) computed[static_cast<std::size_t>(groups[i])].push_back(BetStake::cents(a.stakes[i]));
     if (!put_walked_stakes(m, walk, computed)) return false;
     m.enter_stabilised(mode);
     stabilised_win_range(m);
@@ -330,7 +344,7 @@ void stabilised_win_range(DecompositionModel& m) { stabilised_win_range(m, leadi
 void stabilised_win_range(DecompositionModel& m, bool filtered) {
     const StabilisationWalk walk = stabilisation_walk(m, filtered);
     std::vector<double> odds;
-    std::vector<float> stakes;
+    std::vector<BetStake> stakes;
     odds.reserve(walk.size());
     stakes.reserve(walk.size());
     {
@@ -376,10 +390,8 @@ void cancel_stake_stabilisation(DecompositionModel& m, StabilisationHost& host) 
     p.resamin_tag = v[7];
     p.total_tag = v[8];
     p.total_caption = v[9];
-    const float stake = generated_stake(m);
+    const BetStake stake = generated_stake(m);
     const bool f1 = m.kind == DecompositionKind::Formula1;
-    BetRecord probe;
-    set_stake(probe, stake, NumberForm::Short);
     for (int g = 0; g < kGroupCount; ++g) {
         GroupState& grp = m.groups[static_cast<std::size_t>(g)];
         if (!grp.ticked) continue;
@@ -392,8 +404,7 @@ void cancel_stake_stabilisation(DecompositionModel& m, StabilisationHost& host) 
             const auto count = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::int64_t>(grp.count, 0)),
                                                      grp.table.size());
             for (std::size_t i = 0; i < count; ++i) {
-                grp.table[i].stake = probe.stake;
-                grp.table[i].set_flag(BetRecord::kStakeAmount, false);
+                set_stake(grp.table[i], stake, NumberForm::Short);
             }
         }
     }

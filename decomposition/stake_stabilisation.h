@@ -30,9 +30,11 @@ using betting::StabilisationMode;
 
 // One attempt at unit stake u against the total to pay T.
 struct StabilisationAttempt {
-    enum class Outcome { GiveUp, Raise, Stakes };
+    // Beyond: a stake passes the largest a bet record holds
+    // (BetRecord::kLargestStake), said with kStakeBeyond.
+    enum class Outcome { GiveUp, Raise, Stakes, Beyond };
     Outcome outcome = Outcome::GiveUp;
-    std::vector<float> stakes;  // in walk order (Stakes only)
+    std::vector<rt::Cents> stakes;  // in walk order (Stakes only)
     bool warning = false;       // "Multipli di 3": some bet returns no more than the stakes
     // Texts of the panel (Stakes only): total to pay before the tax (caption
     // and Tag), then the caption with the tax; wins and their yields; the
@@ -40,6 +42,9 @@ struct StabilisationAttempt {
     std::string total_tag, total_caption, vinmax_caption, vinmin_caption, resamax_caption, resamin_caption;
     std::string vinmaxott, resatotale;
 };
+
+inline constexpr const char* kStakeBeyond =
+    "Impossibile Stabilizzare la resa: la puntata di una o più scommesse supererebbe 687.194.767,35 €.";
 
 // `percent_sign`: the Formula 1 window writes "%" after the two yields.
 // The stakes are betting::stabilised_stakes of the total odds, the total to
@@ -59,7 +64,7 @@ StabilisationAttempt stabilised_texts(std::span<const rt::Cents> odds, std::span
 // Every figure to the cent: each win the stake times the total odds with
 // the bonus, rounded once (betting::staked_figures), the stake tax on top of
 // the sum of the stakes.
-StabilisationAttempt stabilised_figures(std::span<const double> odds, std::span<const float> stakes,
+StabilisationAttempt stabilised_figures(std::span<const double> odds, std::span<const BetStake> stakes,
                                         const std::string& tax_text, double bonus, bool percent_sign);
 
 // The window around a stabilisation: messages and the unit-stake list.
@@ -125,16 +130,17 @@ void cancel_stake_stabilisation(DecompositionModel& m, StabilisationHost& host);
 // --- a stabilisation saved with a decomposition ---------------------------
 // The stakes of the walked bets, group by group in the walk's order (none
 // for a group the walk does not reach): what a saved decomposition keeps.
-using GroupStakes = std::array<std::vector<float>, kGroupCount>;
+using GroupStakes = std::array<std::vector<BetStake>, kGroupCount>;
 GroupStakes walked_stakes(const DecompositionModel& m, const StabilisationWalk& walk);
 // The walked bets given these stakes; false, nothing changed, when they do
 // not fit the walk's bets one for one or are not stakes a stabilisation
-// makes (stakes_a_stabilisation_makes, with the stake tax in force).
+// makes (stakes_a_stabilisation_makes, with the stake tax in force), or a
+// stake a bet record does not hold.
 bool put_walked_stakes(DecompositionModel& m, const StabilisationWalk& walk, const GroupStakes& stakes);
 
 using betting::kLargestTotalToPay;
-// Whether these are stakes a stabilisation can have made
-// (betting::stakes_a_stabilisation_makes over every group's stakes).
+// Whether these are stakes a stabilisation can have made: each to the cent,
+// and betting::stakes_a_stabilisation_makes over every group's stakes.
 bool stakes_a_stabilisation_makes(const GroupStakes& stakes, double tax_percent);
 
 // A stabilisation of the integral or filtered development (the kept bets
@@ -169,6 +175,6 @@ private:
 };
 
 // The stake the window's generators give a bet at the unit stake in force.
-float generated_stake(const DecompositionModel& m);
+BetStake generated_stake(const DecompositionModel& m);
 
 }  // namespace qd::decomposition

@@ -527,7 +527,7 @@ struct FootballStore {
     {
         const BetRecord& bet = (*tables[g])[static_cast<std::size_t>(n - 1)];
         if (!bet.won()) return std::nullopt;
-        return rule.win(bet.stake, bet.odds(), bet.reduced());
+        return rule.win(bet.stake(), bet.odds(), bet.reduced());
     }
 };
 

@@ -48,7 +48,7 @@ void empty_summary(WinRangePanel& p) {
 
 // A bet's win on its stake without the tax, with the bonus, as the viewer
 // shows it: what the total possible win lists.
-rt::Cents bet_win(double stake, double odds, double tax, double bonus) {
+rt::Cents bet_win(BetStake stake, double odds, double tax, double bonus) {
     return betting::BetWinRule{betting::BetWinRule::Stakes::Unit, tax, bonus}.win(stake, odds);
 }
 
@@ -120,7 +120,7 @@ void vincita_max_min(DecompositionModel& m, bool window_visible) {
             for (const F1BetTotals& b : m.f1_tables[static_cast<std::size_t>(g)].totals)
                 w.list(bet_win(b.stake, b.total_odds, t, bonus));
         else
-            for (const BetRecord& b : grp.table) w.list(bet_win(b.stake, b.odds(), t, bonus));
+            for (const BetRecord& b : grp.table) w.list(bet_win(b.stake(), b.odds(), t, bonus));
     }
     write_panel(m, leading(m.lblint12), m.lblint12, w.total());
 }
@@ -141,7 +141,7 @@ void vincita_max_min_filtrate(DecompositionModel& m, bool window_visible) {
             const auto n = static_cast<std::int64_t>(u);
             if (n < 1 || n > size) continue;  // not a bet of the table: counts nowhere
             const double q = bets.odds(g, n);
-            const float s = bets.stake(g, n);
+            const BetStake s = bets.stake(g, n);
             const rt::Cents win = bet_win(s, q, t, b);
             if (!m.decomposition_max_win || win > *m.decomposition_max_win) m.decomposition_max_win = win;
             if (!m.decomposition_min_win || win < *m.decomposition_min_win) m.decomposition_min_win = win;

@@ -103,10 +103,10 @@ BetViewFrame build_bet_view(const DecompositionBetView& view, std::int64_t ind, 
         }
 
         f.total_odds = amount(bet->odds());
-        f.stake = amount(bet->stake) + " €";
+        f.stake = rt::amount_text(bet->stake().to_cents()) + " €";
         f.won = bet->won();
         // The win as the window's win range, the printouts and the checks give it.
-        f.win = rt::amount_text(view.win_rule(bonus_text).win(bet->stake, bet->odds(), bet->reduced())) + " €";
+        f.win = rt::amount_text(view.win_rule(bonus_text).win(bet->stake(), bet->odds(), bet->reduced())) + " €";
         if (best) {
             if (has_bookmaker) f.bookmaker = src.bookmakers->names[static_cast<std::size_t>(b)];
             const int percent = multiple_bonus_percent(f.bookmaker, k);

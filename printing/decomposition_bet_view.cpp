@@ -92,14 +92,14 @@ betting::BetWinRule DecompositionBetView::win_rule(std::string_view bonus_text) 
     return rule;
 }
 
-std::optional<double> DecompositionBetView::trova_importo(std::int64_t x, int xy, bool tassa) const {
-    if (xy < 0 || xy > 11) return 0.0;
+std::optional<rt::Cents> DecompositionBetView::trova_importo(std::int64_t x, int xy, bool tassa) const {
+    if (xy < 0 || xy > 11) return rt::Cents();
     const decomposition::BetRecord* b = bet(x, xy);
     if (!b) return std::nullopt;
-    if (!tassa) return b->stake;
+    if (!tassa) return b->stake().to_cents();
     const betting::BetWinRule rule = win_rule("0");
     if (rule.carries_tax(b->reduced()) && !carried_tax(s_)) return std::nullopt;
-    return rule.paid_stake(b->stake, b->reduced()).value();
+    return rule.paid_stake(b->stake(), b->reduced());
 }
 
 std::optional<rt::Cents> DecompositionBetView::bet_win(std::int64_t x, int xy, std::string_view bonus_text) const {
@@ -107,7 +107,7 @@ std::optional<rt::Cents> DecompositionBetView::bet_win(std::int64_t x, int xy, s
     if (!b) return std::nullopt;
     const betting::BetWinRule rule = win_rule(bonus_text);
     if (rule.carries_tax(b->reduced()) && !carried_tax(s_)) return std::nullopt;
-    return rule.win(b->stake, b->odds(), b->reduced());
+    return rule.win(b->stake(), b->odds(), b->reduced());
 }
 
 std::optional<std::int64_t> DecompositionBetView::trova_xfiltr(std::int64_t x, int xy) const {

@@ -70,9 +70,10 @@ public:
 
     // Total odds; 0 for a group index outside 0..11.
     std::optional<double> trova_quotatot(std::int64_t x, int xy) const;
-    // The stake as stored, or (tassa) the stake its win is paid on (win_rule);
-    // nullopt with `tassa` when the tax shown is no number.
-    std::optional<double> trova_importo(std::int64_t x, int xy, bool tassa) const;
+    // The stake as stored to the cent (an exact half to the even one: 0,605
+    // is 0,60), or (tassa) the stake its win is paid on (win_rule); nullopt
+    // with `tassa` when the tax shown is no number.
+    std::optional<rt::Cents> trova_importo(std::int64_t x, int xy, bool tassa) const;
     // The rule of a bet's win here, for the window's bonus percent
     // `bonus_text` (a text of its list, "12,50"; 0 when none): the stakes of
     // the source, the tax shown in cmbtassap or the kept tax while the
@@ -82,7 +83,7 @@ public:
     // A bet's win by that rule; nullopt when the bet does not exist or the
     // tax shown is no number.
     std::optional<rt::Cents> bet_win(std::int64_t x, int xy, std::string_view bonus_text) const;
-    std::optional<double> trova_importo_fil(std::int64_t x, int xy, bool tassa) const { return trova_importo(x, xy, tassa); }
+    std::optional<rt::Cents> trova_importo_fil(std::int64_t x, int xy, bool tassa) const { return trova_importo(x, xy, tassa); }
     // Entry x of group xy's filtered list; 0 for a group index outside 0..11.
     std::optional<std::int64_t> trova_xfiltr(std::int64_t x, int xy) const;
     // Best-bookmaker row lookup: k 0 code, 1 odds of the bet's bookmaker for

@@ -157,7 +157,7 @@ void print_development(print::PrintSurface& p, const DevelopmentPrintInput& in, 
         p.set_font_size(12);
         const auto stake = view ? view->trova_importo(x, g, false) : std::nullopt;
         // As every amount is shown: "###,##0.00", decimal comma, in any language.
-        const std::string stake_text = stake ? betting::amount_text(static_cast<double>(*stake)) : std::string(kUnreadable);
+        const std::string stake_text = stake ? rt::amount_text(*stake) : std::string(kUnreadable);
         centra(p, t_bet + rt::str(static_cast<long long>(s.running)) + t_amount + stake_text, x0, x0 + offset,
                x0 + right, p.current_y());
         y = intestazione_scommessa(p, m, BoxStyle::Football, x0 + offset, p.current_y(), tr);

@@ -41,7 +41,7 @@ F1ViewerDisplay f1_visualizza(const std::vector<F1ViewerSlot>& slots, int k, std
         if (available >= k) {
             const F1ViewerSlot& totals = slots[0];
             d.quota_totale = betting::amount_text(static_cast<double>(totals.total_odds));
-            d.importo = rt::format_single(totals.stake, "###,##0.00") + " €";
+            d.importo = rt::amount_text(totals.stake.to_cents()) + " €";
             d.vincita_red = totals.won_flag == -1;
             // The win as the development printout, the win range and the checks give it.
             const betting::BetWinRule rule{betting::BetWinRule::Stakes::Unit, number_or_zero(tax_text),

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "betting/bet_stake.h"
+
 namespace qd::printing {
 
 // One slot of a Formula 1 bet: slot 0 its totals, slots 1..k its events.
@@ -15,7 +17,7 @@ struct F1ViewerSlot {
     std::string code, driver, odds;  // fixed-width texts as stored
     std::string event;               // the event's whole name
     double total_odds = 0;                  // slot 0, to the cent
-    float stake = 0;                        // slot 0
+    betting::BetStake stake;                // slot 0
     int won_flag = 0;                       // slot 0: -1 when every event won
 };
 

@@ -65,7 +65,7 @@ std::optional<double> trova_quotatot(const F1BetSource& b, std::int64_t x, int x
 
 // A stake as every amount is shown, "###,##0.00" with a decimal comma,
 // whatever the language.
-std::string stake_number_text(float stake) { return betting::amount_text(static_cast<double>(stake)); }
+std::string stake_number_text(betting::BetStake stake) { return rt::amount_text(stake.to_cents()); }
 
 std::optional<std::string> trova_importo(const F1BetSource& b, std::int64_t x, int xy, bool tassa,
                                          const std::string& tax_text) {

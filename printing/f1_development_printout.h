@@ -13,6 +13,8 @@
 #include "printing/betting_print.h"
 #include "platform/print/page_header.h"
 
+#include "betting/bet_stake.h"
+
 namespace qd::printing {
 
 inline constexpr int kF1Groups = 12;  // group g holds bets of g + 2 events
@@ -21,7 +23,7 @@ inline constexpr const char* kUnreadValue = " . . . ";
 struct F1DecompositionSlot {
     std::string code, driver, odds, event, bet_type;  // event-row slots 1..k (the event's whole name)
     double total_odds = 0;                             // slot 0, to the cent
-    float stake = 0;                                   // slot 0 (stake with the stake tax)
+    betting::BetStake stake;                           // slot 0 (stake with the stake tax)
 };
 
 // The bets of the decomposition as the printouts read them.
@@ -58,8 +60,9 @@ std::optional<double> trova_quotatot(const F1BetSource& b, std::int64_t x, int x
 std::optional<std::string> trova_importo(const F1BetSource& b, std::int64_t x, int xy, bool tassa,
                                          const std::string& tax_text);
 std::optional<std::int64_t> trova_xfiltr(const F1BetSource& b, std::int64_t x, int xy);
-// A stake as the accessor writes it.
-std::string stake_number_text(float stake);
+// A stake as the accessor writes it: "###,##0.00", to the cent, an exact
+// half to the even one (0,605 is "0,60").
+std::string stake_number_text(betting::BetStake stake);
 
 // Page break before a left-hand box: 0 when the next box of group `xy` fits,
 // else begins a page (header, its number at the foot, "Sviluppo Scommesse")

@@ -134,7 +134,7 @@ DecompositionFileParts decomposition_file_parts(const DecompositionModel& m, con
             out.reserve(m.filtered_bet_lists[gi].size());
             for (const std::uint32_t n : m.filtered_bet_lists[gi]) {
                 const auto bet = static_cast<std::int64_t>(n);
-                out.push_back({static_cast<float>(n), bet >= 1 && bet <= size ? bets.stake(g, bet) : 0.0f});
+                out.push_back({static_cast<float>(n), bet >= 1 && bet <= size ? bets.stake(g, bet).single() : 0.0f});
             }
         }
         p.links = std::move(links);
@@ -151,10 +151,22 @@ DecompositionFileParts decomposition_file_parts(const DecompositionModel& m, con
     return p;
 }
 
+namespace {
+
+// The stakes as the file writes them: Singles.
+std::vector<float> saved_singles(const std::vector<BetStake>& stakes) {
+    std::vector<float> out;
+    out.reserve(stakes.size());
+    for (const BetStake s : stakes) out.push_back(s.single());
+    return out;
+}
+
+}  // namespace
+
 void put_stabilised_stakes(std::array<systems::DecompositionGroup, systems::kDecompositionGroups>& groups,
                            systems::DecompositionTotals& totals, const GroupStakes& stakes, bool on_best_bookmakers) {
     for (std::size_t g = 0; g < groups.size(); ++g)
-        groups[g].count_tag = stakes[g].empty() ? std::string() : systems::stakes_tag(stakes[g]);
+        groups[g].count_tag = stakes[g].empty() ? std::string() : systems::stakes_tag(saved_singles(stakes[g]));
     totals.count_tag = on_best_bookmakers ? systems::kStakesOnBestBookmakers : "";
 }
 

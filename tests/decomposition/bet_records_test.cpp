@@ -56,7 +56,7 @@ TEST(BetRecords, store_keeps_one_bookmaker_and_the_reduction_mark) {
     BetRecord bet;
     bet.set_rows(0b111);
     bet.set_odds(5.83f);
-    bet.stake = 1.05f;
+    bet.set_stake(BetStake::of(10'500));
     set_won(bet, true);
     set_odds_and_bookmaker(bet, 6.1, 3);
     set_odds_and_bookmaker(bet, 6.1, 7);
@@ -64,7 +64,7 @@ TEST(BetRecords, store_keeps_one_bookmaker_and_the_reduction_mark) {
     const std::string text = state_string(bet);
     // The text would have been cut at 28 characters; the store keeps both.
     EXPECT_EQ(text, "#T#6,10#1,05#07#Ridotta" + blanks(5));
-    set_stake(bet, 12.5f, NumberForm::Amount);
+    set_stake(bet, BetStake::of(125'000), NumberForm::Amount);
     EXPECT_EQ(state_string(bet), "#T#6,10#12,50#07#Ridotta" + blanks(4));
     EXPECT_NE(state_string(bet).find("Ridotta"), std::string::npos);
     EXPECT_EQ(es_dati_str(state_string(bet), 4), "07");
@@ -106,11 +106,13 @@ TEST(BetRecords, store_texts_equal_texts_built_field_by_field_for_eight_rows) {
             // The record keeps the rounded product to the cent; its text writes it as a Single.
             ASSERT_EQ(bet.odds(), static_cast<double>(cents) / 100.0);
             ASSERT_EQ(static_cast<float>(bet.odds()), es_dati_single(state, 2));
-            ASSERT_EQ(bet.stake, es_dati_single(state, 3));
+            // The stake is held exactly: the unit stake with its tax on top.
+            ASSERT_EQ(bet.stake(), *BetStake::nearest(s));
+            ASSERT_EQ(bet.stake().single(), es_dati_single(state, 3));
 
             BetRecord changed = bet;
             set_won(changed, !bet.won());
-            set_stake(changed, 2.5f, NumberForm::Short);
+            set_stake(changed, BetStake::of(25'000), NumberForm::Short);
             set_odds_and_bookmaker(changed, static_cast<double>(bet.odds()) * 1.1, 4);
             std::string text = aggiorna_vincente(state, bet.won() ? "F" : "T");
             text = aggiorna_importo(text, "2,5");
@@ -157,21 +159,60 @@ TEST(BetRecords, compact_record_holds_its_figures_whole_or_refuses_them) {
     }
     EXPECT_THROW(BetRecord().set_total_odds(Cents::of(-1)), qd::Error);
 
-    // Every row of twenty (and beyond, up to the record's own bound), every
-    // flag and bookmaker side by side, none spilling into another.
+    // The stakes: a unit stake with its tax to the ten-thousandth, a
+    // stabilised stake to the cent far beyond what a Single holds, and
+    // nothing the record would have to cut.
+    struct Stake {
+        const char* what;
+        BetStake stake;
+        bool held;
+    };
+    const Stake stakes[] = {
+        {"0,55 with 10 % on top", BetStake::with_tax(Cents::of(55), Cents::units(10)), true},
+        {"2.000,00 with 20 % on top", BetStake::with_tax(Cents::units(2000), Cents::units(20)), true},
+        {"a stabilised stake a Single cannot hold", BetStake::cents(Cents::of(12'345'678'905)), true},
+        {"the largest held to the ten-thousandth", BetRecord::kLargestFineStake, true},
+        {"a ten-thousandth beyond it", BetStake::of(BetRecord::kLargestFineStake.count() + 1), false},
+        {"a cent beyond it", BetStake::of(BetRecord::kLargestFineStake.count() + 65), true},
+        {"the largest held", BetRecord::kLargestStake, true},
+        {"a cent beyond the largest", BetStake::of(BetRecord::kLargestStake.count() + 100), false},
+        {"below zero", BetStake::of(-100), false},
+    };
+    for (const Stake& c : stakes) {
+        BetRecord bet;
+        bet.set_stake(BetStake::of(12'345));
+        if (!c.held) {
+            EXPECT_FALSE(BetRecord::holds(c.stake)) << c.what;
+            EXPECT_THROW(bet.set_stake(c.stake), qd::Error) << c.what;
+            EXPECT_EQ(bet.stake(), BetStake::of(12'345)) << c.what << ": the record is left as it was";
+            continue;
+        }
+        EXPECT_TRUE(BetRecord::holds(c.stake)) << c.what;
+        bet.set_stake(c.stake);
+        EXPECT_EQ(bet.stake(), c.stake) << c.what;
+    }
+    EXPECT_EQ(BetRecord::kLargestStake.to_cents(), Cents::of(68'719'476'735));
+
+    // Every row of twenty, every flag and bookmaker, the largest total odds
+    // and stake side by side, none spilling into another.
     BetRecord bet;
     bet.set_rows((1u << BetRecord::kMaxRow) - 1);
     bet.set_bookmaker(10);
     set_won(bet, true);
     set_reduced(bet, true);
     bet.set_total_odds(Cents::of(9'200'000'000'000'000'000));
-    bet.stake = 137483.47f;
+    bet.set_stake(BetRecord::kLargestStake);
     EXPECT_EQ(bet.rows(), (1u << BetRecord::kMaxRow) - 1);
     EXPECT_EQ(bet.size(), BetRecord::kMaxRow);
     EXPECT_EQ(bet.bookmaker(), 10);
     EXPECT_TRUE(bet.won());
     EXPECT_TRUE(bet.reduced());
-    EXPECT_EQ(bet.stake, 137483.47f);
+    EXPECT_EQ(bet.total_odds(), Cents::of(9'200'000'000'000'000'000));
+    EXPECT_EQ(bet.stake(), BetRecord::kLargestStake);
+    bet.set_stake(BetRecord::kLargestFineStake);
+    EXPECT_EQ(bet.stake(), BetRecord::kLargestFineStake);
+    EXPECT_EQ(bet.rows(), (1u << BetRecord::kMaxRow) - 1);
+    EXPECT_EQ(bet.total_odds(), Cents::of(9'200'000'000'000'000'000));
     EXPECT_THROW(bet.set_rows(1u << BetRecord::kMaxRow), qd::Error);
     EXPECT_THROW(bet.set_bookmaker(11), qd::Error);
     EXPECT_THROW(bet.set_bookmaker(-1), qd::Error);

@@ -446,7 +446,7 @@ TEST_F(SveTest, switching_on_develops_every_bet_and_off_gives_the_tax_back) {
 // won flag, the reduction mark); a group whose bets are no longer the same
 // is developed anew.
 TEST_F(SveTest, switching_off_gives_each_bet_its_own_odds_and_keeps_its_stake) {
-    set_stake(m.groups[0].table[3], 2.35f, NumberForm::Short);
+    set_stake(m.groups[0].table[3], BetStake::of(23'500), NumberForm::Short);
     set_reduced(m.groups[1].table[2], true);
     const GroupTable pairs = m.groups[0].table, triples = m.groups[1].table;
     int saved = -1;

@@ -131,7 +131,7 @@ TEST(Development, progress_every_thousand_bets_and_won_refresh_changes_flags_onl
     for (std::size_t i = 0; i < dev.table.size(); ++i) {
         EXPECT_EQ(dev.table[i].rows(), before[i].rows());
         EXPECT_EQ(dev.table[i].odds(), before[i].odds());
-        EXPECT_EQ(dev.table[i].stake, before[i].stake);
+        EXPECT_EQ(dev.table[i].stake(), before[i].stake());
         won += dev.table[i].won();
     }
     EXPECT_EQ(won, 1u);  // only rows 1..6

@@ -95,7 +95,7 @@ TEST(F1Generator, TotalOddsStakesAndWinsFollowTheAmounts) {
         const auto res = develop_f1_group(t, rows_with_odds(c.odds), 2, {c.unit, c.bonus, c.tax}, false);
         ASSERT_EQ(t.bets(), 1);
         EXPECT_FLOAT_EQ(t.at(1).total_odds, c.total_odds) << c.odds[0] << " " << c.odds[1];
-        EXPECT_FLOAT_EQ(t.at(1).stake, c.stake) << c.tax;
+        EXPECT_EQ(t.at(1).stake, qd::betting::BetStake::nearest(c.stake)) << c.tax;
         EXPECT_EQ(*res.max_win, *qd::rt::nearest_cents(c.win));
         EXPECT_EQ(*res.min_win, *qd::rt::nearest_cents(c.win));
     }
@@ -154,28 +154,28 @@ TEST(F1Generator, SlotTextsAreFixedWidthSnapshotsOfTheRows) {
 TEST(F1Generator, FailingInputsLeaveTheTableAsItWas) {
     F1GroupTable t;
     develop_f1_group(t, rows_with_odds({"1,50", "2,00"}), 2, {"1,00"}, false);
-    const float stake = t.at(1).stake;
+    const qd::betting::BetStake stake = t.at(1).stake;
     EXPECT_THROW(develop_f1_group(t, rows_with_odds({"1,50", "2,00"}), 2, {""}, false), qd::Error);
     EXPECT_THROW(develop_f1_group(t, rows_with_odds({"1,50", "2,00"}), 2, {"1,00", "x"}, false), qd::Error);
     EXPECT_THROW(develop_f1_group(t, rows_with_odds({"1,50", "2,00"}), 3, {"1,00"}, false), qd::Error);
-    EXPECT_FLOAT_EQ(t.at(1).stake, stake);
+    EXPECT_EQ(t.at(1).stake, stake);
     EXPECT_EQ(t.bets(), 1);
 }
 
 TEST(F1Generator, AWinCheckAfterAStabilisationKeepsStakesAndCounters) {
     DecompositionModel m = f1_model({"1,50", "2,00", "3,00", "4,00"}, "2,00", "5");
     // Stakes of a stabilisation.
-    for (auto& t : m.f1_tables[0].totals) t.stake = 3.5f;
+    for (auto& t : m.f1_tables[0].totals) t.stake = qd::betting::BetStake::of(35'000);
     m.enter_stabilised(Stabilisation::Normal);
     const auto counters = m.event_group_counters;
     m.rows[0].won = m.rows[1].won = true;
     for (int check = 0; check < 2; ++check) ASSERT_TRUE(f1_refresh_ticked_groups(m));
-    for (const auto& t : m.f1_tables[0].totals) EXPECT_FLOAT_EQ(t.stake, 3.5f);
+    for (const auto& t : m.f1_tables[0].totals) EXPECT_EQ(t.stake, qd::betting::BetStake::of(35'000));
     EXPECT_EQ(m.f1_tables[0].at(1).won_flag, -1);
     EXPECT_EQ(m.event_group_counters, counters);
     // Unticked groups are not refreshed; a fresh development while stabilised
     // gives the unit stake with its tax.
     f1_elabora_int(m);
-    for (const auto& t : m.f1_tables[0].totals) EXPECT_FLOAT_EQ(t.stake, 2.1f);
+    for (const auto& t : m.f1_tables[0].totals) EXPECT_EQ(t.stake, qd::betting::BetStake::of(21'000));
     EXPECT_EQ(m.event_group_counters, counters);
 }

@@ -152,9 +152,9 @@ private slots:
         f->cmbstabilizza->setListIndex(1);
         QTest::mouseClick(f->panel.Command13, Qt::LeftButton);
         QVERIFY(f->panel.Command18->isVisible());
-        for (const auto& t : m.f1_tables[0].totals) QCOMPARE(std::fmod(t.stake, 3.0f), 0.0f);
+        for (const auto& t : m.f1_tables[0].totals) QCOMPARE(t.stake.count() % 30'000, std::int64_t{0});
         QTest::mouseClick(f->panel.Command18, Qt::LeftButton);
-        for (const auto& t : m.f1_tables[0].totals) QCOMPARE(t.stake, 1.0f);
+        for (const auto& t : m.f1_tables[0].totals) QCOMPARE(t.stake, qd::betting::BetStake::of(10'000));
         // No stabilisation gave up or warned (the betting window asked once
         // about the maximum payable win of its 13-fold bet).
         for (const auto& c : services_->calls_of("message_box"))

@@ -65,7 +65,7 @@ QStringList figures(const form_f1L& w) {
 
 std::vector<float> group_stakes(const qd::decomposition::DecompositionModel& m, int g) {
     std::vector<float> s;
-    for (const auto& t : m.f1_tables[static_cast<std::size_t>(g)].totals) s.push_back(t.stake);
+    for (const auto& t : m.f1_tables[static_cast<std::size_t>(g)].totals) s.push_back(t.stake.single());
     return s;
 }
 
@@ -164,8 +164,8 @@ private slots:
         // Every double returns about the same.
         float lo = 1e9f, hi = 0;
         for (const auto& t : m.f1_tables[0].totals) {
-            lo = std::min(lo, static_cast<float>(t.total_odds) * t.stake);
-            hi = std::max(hi, static_cast<float>(t.total_odds) * t.stake);
+            lo = std::min(lo, static_cast<float>(t.total_odds) * t.stake.single());
+            hi = std::max(hi, static_cast<float>(t.total_odds) * t.stake.single());
         }
         QVERIFY2(hi - lo < 0.05f * 121.0f, qPrintable(QString("%1 %2").arg(lo).arg(hi)));
 
@@ -371,13 +371,13 @@ private slots:
         for (const auto& c : services_->calls_of("message_box")) QFAIL(qPrintable(c.text));
         QVERIFY(s->panel.Command18->isVisible());
         QVERIFY(!s->panel.lblresamin->text().endsWith("%"));
-        const float first = m.groups[4].table[0].stake;
-        QVERIFY(first != 2.0f);
-        QCOMPARE(qd::decomposition::es_dati_single(qd::decomposition::state_string(m.groups[4].table[0]), 3), first);
+        const qd::betting::BetStake first = m.groups[4].table[0].stake();
+        QVERIFY(first != qd::betting::BetStake::of(20'000));
+        QCOMPARE(qd::decomposition::es_dati_single(qd::decomposition::state_string(m.groups[4].table[0]), 3), first.single());
 
         QTest::mouseClick(s->panel.Command18, Qt::LeftButton);
         QCOMPARE(s->cmbScomm->ListIndex(), 38);
-        QCOMPARE(m.groups[4].table[0].stake, 2.0f);
+        QCOMPARE(m.groups[4].table[0].stake(), qd::betting::BetStake::of(20'000));
         QCOMPARE(s->panel.lblvinmaxott->text(), before);
         QVERIFY(s->panel.Command13->isVisible());
     }

@@ -111,25 +111,25 @@ Announced announced(form_scomp& s) {
 Figures expected(const std::vector<const BetRecord*>& bets, int tax, double bonus, const Announced& a) {
     const double b = a.sve ? 0.0 : bonus;
     using qd::rt::Cents;
-    float stakes = 0.0f;
+    __int128 stakes = 0;  // ten-thousandths: the stakes as the bets hold them
     Cents lo, hi;
     double cents = 0.0;  // stabilised stakes are whole cents
     bool first = true;
     for (const BetRecord* bet : bets) {
         // The win on the stake without its tax (the unit stake it was made
         // from) rounded once to the cent, an exact half to the even cent.
-        const double stake = bet->stake;
+        const double stake = bet->stake().value();
         const Cents net = *qd::rt::nearest_cents(a.stabilised ? stake : stake * 100.0 / (100.0 + tax));
         const Cents w = qd::betting::bet_win(net, *qd::rt::nearest_cents(bet->odds()), *qd::rt::nearest_cents(b));
         if (first || w < lo) lo = w;
         if (first || w > hi) hi = w;
         first = false;
-        stakes += bet->stake;
-        cents += std::round(static_cast<double>(bet->stake) * 100.0) / 100.0;
+        stakes += bet->stake().count();
+        cents += std::round(stake * 100.0) / 100.0;
     }
     // Stabilised, the tax on top of the stakes' sum, rounded once (half to even).
     const double pay = a.stabilised ? qd::rt::divide_half_even(std::llround(cents * 100.0) * (100 + tax), 100) / 100.0
-                                    : static_cast<double>(stakes);
+                                    : static_cast<double>(qd::rt::divide_half_even(stakes, 100)) / 100.0;
     Figures e;
     e.bets = QString::number(bets.size());
     e.total = amount(pay);
@@ -244,10 +244,10 @@ class FormScompSveFiguresTest : public QObject {
             // Every stake is the unit stake with the tax.
             const float unit = static_cast<float>(qd::test::amount_of(s->cmbScomm->Text().toStdString()));
             const QString stake = amount(unit + unit * tax / 100.0);
-            for (const BetRecord* b : bets) QVERIFY2(amount(b->stake) == stake, step);
+            for (const BetRecord* b : bets) QVERIFY2(amount(b->stake().value()) == stake, step);
         } else {
             // Stabilised stakes differ from bet to bet.
-            QVERIFY2(std::any_of(bets.begin(), bets.end(), [&](const BetRecord* b) { return b->stake != bets[0]->stake; }),
+            QVERIFY2(std::any_of(bets.begin(), bets.end(), [&](const BetRecord* b) { return b->stake() != bets[0]->stake(); }),
                      step);
         }
         const Figures now = summary_of(shown(*s)), want = expected(bets, tax, bonus, a);

@@ -211,9 +211,9 @@ TEST_F(ReductionModelTest, stabilise_raise_and_cancel_through_the_model) {
     EXPECT_EQ(m.stake_controls().unit_stake_caption, kVariableStakeCaption);
     // The reduced bets carry their own stakes; the panel shows their total.
     GroupTable& t = m.groups[1].table;
-    double sum = 0;
-    for (std::uint32_t b : state.reduced_bets) sum += t[b - 1].stake;
-    EXPECT_EQ(state.figures.total_caption, amount_number(sum));
+    qd::rt::Cents sum;
+    for (std::uint32_t b : state.reduced_bets) sum += t[b - 1].stake().to_cents();
+    EXPECT_EQ(state.figures.total_caption, qd::rt::amount_text(sum));
     EXPECT_EQ(m.stabilisation_saved_values[9], total_before);
 
     cancel_reduced_stabilisation(m, state, hooks.request());
@@ -222,7 +222,7 @@ TEST_F(ReductionModelTest, stabilise_raise_and_cancel_through_the_model) {
     EXPECT_EQ(m.stake_controls().unit_stake_caption, kUnitStakeCaption);
     EXPECT_EQ(state.figures.total_caption, total_before);
     EXPECT_EQ(marked_bets(m.groups[1].table), state.reduced_bets);
-    for (std::uint32_t b : state.reduced_bets) EXPECT_FLOAT_EQ(m.groups[1].table[b - 1].stake, 1.0f);
+    for (std::uint32_t b : state.reduced_bets) EXPECT_EQ(m.groups[1].table[b - 1].stake(), BetStake::of(10'000));
 }
 
 TEST_F(ReductionModelTest, a_failed_stabilisation_brings_the_first_unit_stake_back) {

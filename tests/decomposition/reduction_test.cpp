@@ -198,9 +198,13 @@ TEST(ReducedFilter, keeps_the_passing_bets_in_order_with_their_positions) {
 // --- win range -------------------------------------------------------------------------
 
 TEST(ReducedWinRange, panel_figures) {
+    struct Bet {
+        double odds;
+        float stake;  // its ten-thousandth nearest is the stake held
+    };
     struct Case {
         const char* what;
-        std::vector<ReducedBetAmounts> bets;
+        std::vector<Bet> bets;
         double u, t;
         float b;
         bool stab;
@@ -227,9 +231,16 @@ TEST(ReducedWinRange, panel_figures) {
          "-9,09", "36,36", "5,00", "127,27", 10.0},
         {"best bookmakers, stabilised stakes", {{2, 2.25f}, {2.5f, 1.8f}}, 2, 0, 0, true, "4,50", "4,50", "4,05", "11,11",
          "11,11", "9,00", "122,22", 5.0},
+        // The stakes as they carry their tax, 0,605 each, add to 1,815: the
+        // total to pay rounded once is 1,82 (each stake to the cent first
+        // would give 1,83, and a Single's 0,605 lies above the half).
+        {"best bookmakers, a tax ending in half a cent", {{2, 0.605f}, {2, 0.605f}, {2, 0.605f}}, 0.55, 0, 0, false, "1,10",
+         "1,10", "1,82", "-39,56", "-39,56", "3,30", "81,32", 10.0},
     };
     for (const Case& c : cases) {
-        const ReducedWinRangeInput in{c.bets, static_cast<std::int64_t>(c.bets.size()), c.u, c.t, c.b, c.stab, c.carried};
+        std::vector<ReducedBetAmounts> bets;
+        for (const Bet& b : c.bets) bets.push_back({b.odds, BetStake::nearest(b.stake).value()});
+        const ReducedWinRangeInput in{bets, static_cast<std::int64_t>(c.bets.size()), c.u, c.t, c.b, c.stab, c.carried};
         const ReducedWinRange r = reduced_win_range(in);
         EXPECT_EQ(r.lblvinmin, c.vmin) << c.what;
         EXPECT_EQ(r.lblvinmax, c.vmax) << c.what;
@@ -306,7 +317,9 @@ TEST(ReducedStabilisation, worked_examples) {
         EXPECT_EQ(r.raises, c.raises) << c.what;
         EXPECT_EQ(r.position, c.position + c.raises) << c.what;
         if (!c.stabilised) continue;
-        EXPECT_EQ(r.stakes, c.stakes) << c.what;
+        std::vector<BetStake> held;
+        for (const float stake : c.stakes) held.push_back(*BetStake::nearest(stake));
+        EXPECT_EQ(r.stakes, held) << c.what;
         EXPECT_EQ(r.negative_yield, c.message_b) << c.what;
         EXPECT_EQ(r.total_caption, c.total) << c.what;
         EXPECT_EQ(r.lblvinmax, c.vmax) << c.what;
@@ -347,6 +360,39 @@ TEST(ReducedStabilisation, tax_goes_on_the_total_only) {
     ASSERT_EQ(r.outcome, ReducedStabilisationOutcome::Stabilised);
     EXPECT_EQ(r.total_tag, "4,05");
     EXPECT_EQ(r.total_caption, "4,25");
+}
+
+// The reduced bets' stakes are held to the cent however large, or none is
+// given when one passes what a bet record holds.
+TEST(ReducedStabilisation, large_stakes_are_held_to_the_cent_or_refused_whole) {
+    struct Case {
+        const char* what;
+        std::vector<double> odds;
+        double unit;
+        ReducedStabilisationOutcome outcome;
+        std::vector<BetStake> stakes;
+        const char *total, *vmin, *vmax;
+    };
+    const auto cents = [](std::int64_t c) { return BetStake::cents(rt::Cents::of(c)); };
+    const Case cases[] = {
+        // 125.000.000,00 and 83.333.333,35: cents a Single cannot hold.
+        {"past a Single's cents", {2, 3}, 100'000'000, ReducedStabilisationOutcome::Stabilised,
+         {cents(12'500'000'000), cents(8'333'333'335)}, "208.333.333,35", "250.000.000,00", "250.000.000,05"},
+        // The first stake would be 751.500.000,00.
+        {"beyond a bet record", {2, 1000}, 3'000'000, ReducedStabilisationOutcome::Beyond, {}, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        ReducedStabilisationInput in;
+        in.odds = c.odds;
+        in.unit_stake = c.unit;
+        in.total_to_pay = c.unit * static_cast<double>(c.odds.size());
+        const ReducedStabilisation r = stabilise_reduced(in);
+        EXPECT_EQ(r.outcome, c.outcome) << c.what;
+        EXPECT_EQ(r.stakes, c.stakes) << c.what;
+        EXPECT_EQ(r.total_caption, c.total) << c.what;
+        EXPECT_EQ(r.lblvinmin, c.vmin) << c.what;
+        EXPECT_EQ(r.lblvinmax, c.vmax) << c.what;
+    }
 }
 
 }  // namespace

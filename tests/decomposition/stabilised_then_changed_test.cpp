@@ -290,7 +290,7 @@ class StabilisedThenChangedTest : public QObject {
         const auto& m = s.model();
         if (state.reduction == qd::decomposition::ReductionMode::Applied) {
             const auto& table = m.groups[static_cast<std::size_t>(state.reduced_k - 2)].table;
-            for (std::uint32_t b : state.reduced_bets) out.push_back({table[b - 1].odds(), table[b - 1].stake});
+            for (std::uint32_t b : state.reduced_bets) out.push_back({table[b - 1].odds(), table[b - 1].stake().value()});
             return out;
         }
         const bool filtered = qd::decomposition::defined_links() > 0;
@@ -299,9 +299,9 @@ class StabilisedThenChangedTest : public QObject {
             if (!grp.ticked || !grp.enabled) continue;
             if (filtered) {
                 for (std::uint32_t b : m.filtered_bet_lists[static_cast<std::size_t>(g)])
-                    out.push_back({grp.table[b - 1].odds(), grp.table[b - 1].stake});
+                    out.push_back({grp.table[b - 1].odds(), grp.table[b - 1].stake().value()});
             } else {
-                for (const BetRecord& b : grp.table) out.push_back({b.odds(), b.stake});
+                for (const BetRecord& b : grp.table) out.push_back({b.odds(), b.stake().value()});
             }
         }
         return out;
@@ -316,9 +316,9 @@ class StabilisedThenChangedTest : public QObject {
             const auto& totals = m.f1_tables[static_cast<std::size_t>(g)].totals;
             if (filtered) {
                 for (std::uint32_t b : m.filtered_bet_lists[static_cast<std::size_t>(g)])
-                    out.push_back({totals[b - 1].total_odds, totals[b - 1].stake});
+                    out.push_back({totals[b - 1].total_odds, totals[b - 1].stake.value()});
             } else {
-                for (const auto& b : totals) out.push_back({b.total_odds, b.stake});
+                for (const auto& b : totals) out.push_back({b.total_odds, b.stake.value()});
             }
         }
         return out;
@@ -376,7 +376,7 @@ class StabilisedThenChangedTest : public QObject {
         const double tax = amount_of(w->cmbtassap->Text().toStdString());
         const double bonus = sve(*w) ? 0.0 : amount_of(w->cmbbonus->Text().toStdString());
         const float unit = static_cast<float>(amount_of(w->cmbScomm->Text().toStdString()));
-        const float unit_stake = f1 ? qd::decomposition::f1_generated_stake(unit, tax)
+        const float unit_stake = f1 ? qd::decomposition::f1_generated_stake(unit, tax).single()
                                     : static_cast<float>(unit + unit * tax / 100.0);
         const bool unit_stakes =
             std::all_of(bets.begin(), bets.end(), [&](const Bet& b) { return amount(b.stake) == amount(unit_stake); });

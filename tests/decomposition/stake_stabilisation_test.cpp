@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "decomposition/bet_source.h"
 #include "decomposition/development.h"
 #include "tests/decomposition/stakes_fixture.h"
 
@@ -36,10 +37,10 @@ public:
         selections.push_back(i);
         index_ = i;
         m_.cmbScomm_tag = list_.at(static_cast<std::size_t>(i));
-        const float s = generated_stake(m_);
+        const BetStake s = generated_stake(m_);
         for (auto& g : m_.groups)
             if (g.ticked)
-                for (auto& b : g.table) b.stake = s;
+                for (auto& b : g.table) b.set_stake(s);
         for (auto& t : m_.f1_tables)
             for (auto& b : t.totals) b.stake = s;
         vincita_max_min(m_, true);
@@ -73,9 +74,21 @@ public:
 std::vector<float> stakes_of(const DecompositionModel& m, int g) {
     std::vector<float> out;
     if (m.kind == DecompositionKind::Formula1)
-        for (const auto& t : m.f1_tables[static_cast<std::size_t>(g)].totals) out.push_back(t.stake);
+        for (const auto& t : m.f1_tables[static_cast<std::size_t>(g)].totals) out.push_back(t.stake.single());
     else
-        for (const auto& b : m.groups[static_cast<std::size_t>(g)].table) out.push_back(b.stake);
+        for (const auto& b : m.groups[static_cast<std::size_t>(g)].table) out.push_back(b.stake().single());
+    return out;
+}
+
+// Stakes held to the cent, as a stabilisation gives them to the bets.
+std::vector<BetStake> held(const std::vector<qd::rt::Cents>& stakes) {
+    std::vector<BetStake> out;
+    for (const qd::rt::Cents c : stakes) out.push_back(BetStake::cents(c));
+    return out;
+}
+std::vector<qd::rt::Cents> cents_of(const std::vector<float>& stakes) {
+    std::vector<qd::rt::Cents> out;
+    for (const float s : stakes) out.push_back(*qd::rt::nearest_cents(s));
     return out;
 }
 
@@ -128,7 +141,7 @@ TEST(StakeStabilisation, OneAttemptGivesStakesTotalsAndYields) {
         ASSERT_EQ(a.outcome, c.outcome) << c.name;
         if (c.outcome != Outcome::Stakes) continue;
         ASSERT_EQ(a.stakes.size(), c.stakes.size()) << c.name;
-        for (std::size_t i = 0; i < c.stakes.size(); ++i) EXPECT_FLOAT_EQ(a.stakes[i], c.stakes[i]) << c.name;
+        EXPECT_EQ(a.stakes, cents_of(c.stakes)) << c.name;
         EXPECT_EQ((std::vector<std::string>{a.total_tag, a.total_caption, a.vinmax_caption, a.vinmin_caption,
                                             a.resamax_caption, a.resamin_caption}),
                   c.texts)
@@ -176,12 +189,12 @@ TEST(StakeStabilisation, EveryWinIsTheStakeTimesTheTotalOddsToTheCent) {
     for (const Case& c : cases) {
         const auto a = stabilisation_attempt(c.odds, c.total, c.unit, c.mode, c.tax, c.bonus, false);
         ASSERT_EQ(a.outcome, Outcome::Stakes) << c.name;
-        EXPECT_EQ(a.stakes, c.stakes) << c.name;
+        EXPECT_EQ(a.stakes, cents_of(c.stakes)) << c.name;
         EXPECT_EQ((std::vector<std::string>{a.total_tag, a.total_caption, a.vinmax_caption, a.vinmin_caption, a.vinmaxott}),
                   c.texts)
             << c.name;
         // The same figures from the stakes as the bets hold them.
-        const auto f = stabilised_figures(c.odds, a.stakes, c.tax, c.bonus, false);
+        const auto f = stabilised_figures(c.odds, held(a.stakes), c.tax, c.bonus, false);
         EXPECT_EQ((std::vector<std::string>{f.total_tag, f.total_caption, f.vinmax_caption, f.vinmin_caption, f.vinmaxott}),
                   c.texts)
             << c.name;
@@ -189,7 +202,7 @@ TEST(StakeStabilisation, EveryWinIsTheStakeTimesTheTotalOddsToTheCent) {
     // Wins at a stabilised stake with a bonus: 1,00 x 14,65 x 1,10 =
     // 16,115 and 1,00 x 28,35 x 1,10 = 31,185, each to the even cent.
     const std::vector<double> odds{14.65, 28.35};
-    const std::vector<float> stakes{1.0f, 1.0f};
+    const std::vector<BetStake> stakes{BetStake::of(10'000), BetStake::of(10'000)};
     const auto f = stabilised_figures(odds, stakes, "0", 10, false);
     EXPECT_EQ(f.vinmin_caption, "16,12");
     EXPECT_EQ(f.vinmax_caption, "31,18");
@@ -504,15 +517,23 @@ TEST(StakeStabilisation, ASavedStabilisationIsEnteredAgainAsItWasMade) {
 // them: each positive and to the cent, their total to pay with the tax no
 // more than the windows show to the cent.
 TEST(StakeStabilisation, OnlyStakesAStabilisationMakesAreTaken) {
-    const auto groups = [](std::vector<float> g0, std::vector<float> g1 = {}) {
+    // The stakes as a bet holds them (the nearest ten-thousandth); nothing
+    // for a figure no bet can hold at all (not finite, beyond the range).
+    const auto groups = [](std::vector<double> g0, std::vector<double> g1 = {}) -> std::optional<GroupStakes> {
         GroupStakes s;
-        s[0] = std::move(g0);
-        s[1] = std::move(g1);
+        for (const double v : g0) {
+            if (!BetStake::nearest(v)) return std::nullopt;
+            s[0].push_back(*BetStake::nearest(v));
+        }
+        for (const double v : g1) {
+            if (!BetStake::nearest(v)) return std::nullopt;
+            s[1].push_back(*BetStake::nearest(v));
+        }
         return s;
     };
     struct Case {
         const char* what;
-        GroupStakes stakes;
+        std::optional<GroupStakes> stakes;
         double tax;
         bool taken;
     };
@@ -536,5 +557,76 @@ TEST(StakeStabilisation, OnlyStakesAStabilisationMakesAreTaken) {
         {"a tax NaN", groups({1.05f, 2.35f}), std::numeric_limits<double>::quiet_NaN(), false},
         {"a tax of -1", groups({1.05f, 2.35f}), -1, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(stakes_a_stabilisation_makes(c.stakes, c.tax), c.taken) << c.what;
+    for (const Case& c : cases) {
+        if (!c.stakes) {
+            EXPECT_FALSE(c.taken) << c.what << ": no bet holds it";
+            continue;
+        }
+        EXPECT_EQ(stakes_a_stabilisation_makes(*c.stakes, c.tax), c.taken) << c.what;
+    }
+}
+
+// Stabilised stakes beyond what a Single holds to the cent are held exactly
+// by the bets of both windows, and every figure is formed from them; a
+// stake beyond what a bet record holds is refused with its own message,
+// the bets and the panel left as they were.
+TEST(StakeStabilisation, LargeStakesAreHeldToTheCentOrRefusedWhole) {
+    using qd::rt::Cents;
+    struct Case {
+        const char* what;
+        DecompositionKind kind;
+        std::string unit;  // the one entry of the unit-stake list
+        float odds2;       // the second bet's odds (the first's are 2)
+        bool held;
+        std::vector<BetStake> stakes;
+        std::vector<std::string> texts;  // total caption, least win, greatest win, total possible win
+    };
+    const auto cents = [](std::int64_t c) { return BetStake::cents(Cents::of(c)); };
+    const Case cases[] = {
+        // Odds 2 and 3 at 100.000.000,00 each: 125.000.000,00 and
+        // 83.333.333,35 (to the five cents above), cents a Single cannot hold.
+        {"football, stakes past a Single's cents", DecompositionKind::Football, "100000000,00", 3, true,
+         {cents(12'500'000'000), cents(8'333'333'335)}, {"208.333.333,35", "250.000.000,00", "250.000.000,05", "500.000.000,05"}},
+        {"Formula 1, the same", DecompositionKind::Formula1, "100000000,00", 3, true,
+         {cents(12'500'000'000), cents(8'333'333'335)}, {"208.333.333,35", "250.000.000,00", "250.000.000,05", "500.000.000,05"}},
+        // Odds 2 and 1.000 at 3.000.000,00 each: the first stake would be
+        // 751.500.000,00, past 687.194.767,35.
+        {"football, a stake beyond the record", DecompositionKind::Football, "3000000,00", 1000, false, {}, {}},
+        {"Formula 1, the same", DecompositionKind::Formula1, "3000000,00", 1000, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecompositionModel m = stakes_model(c.kind, c.unit);
+        PanelHooks hooks;
+        m.hooks = &hooks;
+        ScriptedHost host(m, {c.unit}, 0, StabilisationMode::Normal);
+        set_group(m, 0, {{2, 1}, {c.odds2, 1}});
+        host.select_unit_stake(0);
+        const WinRangePanel before = m.panel;
+        const std::vector<BetStake> unit_stakes = BetSource(m).size(0) == 2
+                                                      ? std::vector<BetStake>{BetSource(m).stake(0, 1), BetSource(m).stake(0, 2)}
+                                                      : std::vector<BetStake>{};
+        stabilise_stakes(m, host);
+        const BetSource bets(m);
+        const std::vector<BetStake> now{bets.stake(0, 1), bets.stake(0, 2)};
+        if (!c.held) {
+            EXPECT_EQ(host.messages, std::vector<std::string>{kStakeBeyond});
+            EXPECT_EQ(m.stabilisation(), Stabilisation::None);
+            EXPECT_EQ(now, unit_stakes);
+            EXPECT_EQ(m.panel.total_caption, before.total_caption);
+            EXPECT_EQ(m.panel.vinmaxott, before.vinmaxott);
+            continue;
+        }
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_EQ(m.stabilisation(), Stabilisation::Normal);
+        EXPECT_EQ(now, c.stakes);
+        EXPECT_EQ((std::vector<std::string>{m.panel.total_caption, m.panel.vinmin_caption, m.panel.vinmax_caption,
+                                            m.panel.vinmaxott}),
+                  c.texts);
+        // The figures again from the stakes as the bets hold them.
+        stabilised_win_range(m);
+        EXPECT_EQ((std::vector<std::string>{m.panel.total_caption, m.panel.vinmin_caption, m.panel.vinmax_caption,
+                                            m.panel.vinmaxott}),
+                  c.texts);
+    }
 }

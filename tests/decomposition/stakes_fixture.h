@@ -16,6 +16,9 @@ using namespace qd::decomposition;
 
 struct FixtureBet {
     float odds = 0, stake = 0;
+    // The stake as a bet holds it: the ten-thousandth nearest to the figure
+    // written (1.05f is 1,05).
+    BetStake held_stake() const { return BetStake::nearest(stake).value(); }
 };
 
 // Group g gets the given bets (its count, ticked and enabled); the panel's
@@ -31,13 +34,13 @@ inline void set_group(DecompositionModel& m, int g, const std::vector<FixtureBet
         t.k = g + 2;
         t.totals.clear();
         t.event_rows.assign(bets.size() * static_cast<std::size_t>(g + 2), 1);
-        for (const FixtureBet& b : bets) t.totals.push_back({b.odds, b.stake, 0});
+        for (const FixtureBet& b : bets) t.totals.push_back({b.odds, b.held_stake(), 0});
     } else {
         grp.table.clear();
         for (const FixtureBet& b : bets) {
             BetRecord r;
             r.set_odds(b.odds);
-            r.stake = b.stake;
+            r.set_stake(b.held_stake());
             grp.table.push_back(r);
         }
     }

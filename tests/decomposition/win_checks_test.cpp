@@ -249,7 +249,7 @@ TEST(DecompositionCheckEngine, a_check_sets_only_won_flags_and_refreshes_the_unt
     // Best-bookmaker odds, a stabilised stake and a reduction mark on bets.
     BetRecord& special = f.tables[0][0];  // (1,2)
     set_odds_and_bookmaker(special, 7.25, 3);
-    set_stake(special, 2.5f, NumberForm::Amount);
+    set_stake(special, BetStake::of(25'000), NumberForm::Amount);
     set_reduced(special, true);
     const GroupTable group4_before = f.tables[2];
     for (BetRecord& b : f.tables[2]) set_won(b, true);  // stale flags of an unticked group
@@ -304,7 +304,7 @@ TEST(DecompositionCheckEngine, each_win_is_listed_as_the_viewer_shows_it_and_the
         SCOPED_TRACE(c.what);
         Fixture f(3, {2});
         for (BetRecord& b : f.tables[0]) {
-            set_stake(b, c.stake, NumberForm::Amount);
+            set_stake(b, BetStake::nearest(c.stake).value(), NumberForm::Amount);
             set_reduced(b, c.reduced_mark);
         }
         f.in.won_rows = 0b111;

@@ -136,15 +136,16 @@ TEST(BetStakeAndWin, unit_or_stabilised_stake_bonus_rounded_to_cents_without_tax
 // whatever the language.
 TEST(F1StakeText, amount_text_with_a_decimal_comma_and_the_tax_taken_off) {
     F1DecompositionBets bets;
-    auto bet = [](float stake, float odds) {
+    auto bet = [](double stake, float odds) {
         std::vector<F1DecompositionSlot> slots(3);
-        slots[0].stake = stake;
+        slots[0].stake = *qd::betting::BetStake::nearest(stake);
         slots[0].total_odds = odds;
         slots[1].code = "  12 ";
         slots[1].driver = " Mario  Rossi   ";
         return slots;
     };
-    bets.tables[0] = {bet(1.05f, 2), bet(0.5f, 3), bet(10, 4), bet(-0.5f, 1), bet(1234567.0f, 1)};
+    bets.tables[0] = {bet(1.05, 2),    bet(0.5, 3),        bet(10, 4), bet(-0.5, 1), bet(1234567.0, 1),
+                      bet(0.605, 2),   bet(12345678.05, 2)};
     struct Case {
         std::int64_t x;
         int g;
@@ -155,7 +156,12 @@ TEST(F1StakeText, amount_text_with_a_decimal_comma_and_the_tax_taken_off) {
         {1, 0, false, "5", "1,05"}, {1, 0, true, "5", "1,00"},   {1, 0, true, "0", "1,05"},
         {2, 0, false, "0", "0,50"}, {3, 0, false, "0", "10,00"}, {4, 0, false, "0", "-0,50"},
         {5, 0, false, "0", "1.234.567,00"},
-        {6, 0, false, "0", std::nullopt},  // beyond the table
+        // 0,55 with 10 % on top: to the cent, an exact half to the even one;
+        // without the tax, the unit stake it was made of.
+        {6, 0, false, "0", "0,60"}, {6, 0, true, "10", "0,55"},
+        // A stake a Single cannot hold, to the cent.
+        {7, 0, false, "0", "12.345.678,05"},
+        {8, 0, false, "0", std::nullopt},  // beyond the table
         {1, 1, false, "0", std::nullopt},  // a group never developed
         {1, 12, false, "0", "0"},          // no such group
     };

@@ -473,7 +473,7 @@ namespace {
 std::vector<F1DecompositionSlot> f1_bet(int k, int first_code, float odds) {
     std::vector<F1DecompositionSlot> slots(static_cast<std::size_t>(k) + 1);
     slots[0].total_odds = odds;
-    slots[0].stake = 1.05f;
+    slots[0].stake = qd::betting::BetStake::of(10'500);
     for (int r = 1; r <= k; ++r) {
         auto& s = slots[static_cast<std::size_t>(r)];
         s.code = std::to_string(first_code + r);

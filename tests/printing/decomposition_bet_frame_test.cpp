@@ -28,7 +28,7 @@ BetRecord bet_of(std::initializer_list<int> rows, float odds, float stake, bool 
     BetRecord b;
     { std::uint32_t mask = 0; for (int r : rows) mask |= std::uint32_t{1} << (r - 1); b.set_rows(mask); }
     b.set_odds(odds);
-    b.stake = stake;
+    b.set_stake(qd::betting::BetStake::nearest(stake).value());
     b.set_flag(BetRecord::kWon, won);
     b.set_bookmaker(bookmaker);
     b.set_flag(BetRecord::kReduced, reduced);

@@ -288,7 +288,7 @@ BetRecord bet_of(std::initializer_list<int> rows, float odds, float stake, int b
     BetRecord b;
     { std::uint32_t mask = 0; for (int r : rows) mask |= std::uint32_t{1} << (r - 1); b.set_rows(mask); }
     b.set_odds(odds);
-    b.stake = stake;
+    b.set_stake(qd::betting::BetStake::nearest(stake).value());
     b.set_bookmaker(bookmaker);
     return b;
 }
@@ -339,20 +339,20 @@ TEST(DecompositionBetLookups, read_rows_amounts_and_lists_or_tell_a_failure) {
     EXPECT_EQ(v.trova_palinsesto(2, 2, 0), "112");     // row 12
     EXPECT_EQ(v.trova_quota(1, 2, 12), "");            // group index outside 0..11
     EXPECT_EQ(v.trova_quota(1, 2, -1), "");
-    EXPECT_EQ(v.trova_importo(1, 12, false), 0.0f);
+    EXPECT_EQ(v.trova_importo(1, 12, false), qd::rt::Cents());
     EXPECT_FALSE(v.trova_quota(1, 3, 0));              // blank slot of a bet of 2
     EXPECT_FALSE(v.trova_quota(1, 14, 0));
     EXPECT_FALSE(v.trova_quota(4, 1, 0));              // no such bet
     EXPECT_FALSE(v.trova_quotatot(4, 0));
     EXPECT_FLOAT_EQ(*v.trova_quotatot(2, 0), 1234.56f);
-    EXPECT_FLOAT_EQ(*v.trova_importo(1, 0, false), 1.2f);
-    EXPECT_FLOAT_EQ(*v.trova_importo(1, 0, true), 1.0f);  // tax 20
+    EXPECT_EQ(v.trova_importo(1, 0, false), qd::rt::nearest_cents(1.2f));
+    EXPECT_EQ(v.trova_importo(1, 0, true), qd::rt::nearest_cents(1.0f));  // tax 20
     EXPECT_EQ(v.trova_xfiltr(1, 0), 17);
     EXPECT_FALSE(v.trova_xfiltr(3, 0));
-    EXPECT_FLOAT_EQ(*DecompositionBetView(f.source("0")).trova_importo(2, 0, true), 1.1f);
+    EXPECT_EQ(DecompositionBetView(f.source("0")).trova_importo(2, 0, true), qd::rt::nearest_cents(1.1f));
     // Best-bookmaker mode: the list shows 0, the stakes keep the tax set aside.
     const DecompositionBetView best(f.source("0", true, 20));
-    EXPECT_FLOAT_EQ(*best.trova_importo(1, 0, true), 1.0f);
+    EXPECT_EQ(best.trova_importo(1, 0, true), qd::rt::nearest_cents(1.0f));
     // A divisor of zero is a failure, not a value.
     EXPECT_FALSE(DecompositionBetView(f.source("-100")).trova_importo(1, 0, true));
 }
@@ -379,9 +379,9 @@ TEST(DecompositionBetLookups, a_stabilised_stake_is_already_net_of_the_tax) {
         BetViewSource s = f.source("20", c.best, 20);
         s.stakes = c.stakes;
         const DecompositionBetView v(s);
-        EXPECT_FLOAT_EQ(*v.trova_importo(1, 0, true), c.first) << c.what;
-        EXPECT_FLOAT_EQ(*v.trova_importo(2, 0, true), c.second) << c.what;
-        EXPECT_FLOAT_EQ(*v.trova_importo(1, 0, false), 1.2f) << c.what;
+        EXPECT_EQ(v.trova_importo(1, 0, true), qd::rt::nearest_cents(c.first)) << c.what;
+        EXPECT_EQ(v.trova_importo(2, 0, true), qd::rt::nearest_cents(c.second)) << c.what;
+        EXPECT_EQ(v.trova_importo(1, 0, false), qd::rt::nearest_cents(1.2f)) << c.what;
     }
 }
 
@@ -833,7 +833,7 @@ TEST(PrintoutLayout, decomposition_development_summary_and_links_fit_the_longest
 TEST(F1Viewer, shows_rows_amounts_win_colour_and_running_number) {
     std::vector<F1ViewerSlot> bet(6);
     bet[0].total_odds = 4;
-    bet[0].stake = 5;
+    bet[0].stake = qd::betting::BetStake::of(50'000);
     for (int r = 1; r <= 5; ++r)
         bet[static_cast<std::size_t>(r)] = {"0012 ", "Pilota " + std::to_string(r) + "    ", "  1,50", "Vincente GP   "};
     auto d = f1_visualizza(bet, 5, 7, 3, 100, false, "10");
@@ -849,10 +849,10 @@ TEST(F1Viewer, shows_rows_amounts_win_colour_and_running_number) {
 
     bet[0].won_flag = -1;
     EXPECT_TRUE(f1_visualizza(bet, 5, 7, 3, 0, false, "0").vincita_red);
-    bet[0].stake = 0;  // no product: the win keeps the previous text
+    bet[0].stake = qd::betting::BetStake();  // no product: the win keeps the previous text
     EXPECT_FALSE(f1_visualizza(bet, 5, 7, 3, 0, false, "0").vincita);
     // A bet shorter than its group size is not trusted: fillers, no amounts.
-    bet[0].stake = 5;
+    bet[0].stake = qd::betting::BetStake::of(50'000);
     const auto short_bet = f1_visualizza(std::vector<F1ViewerSlot>(bet.begin(), bet.begin() + 4), 5, 1, 1, 0, false, "0");
     EXPECT_EQ(short_bet.rows[3][1], "Pilota 3");
     EXPECT_EQ(short_bet.rows[4][1], ". . . . . .");

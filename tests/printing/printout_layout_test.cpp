@@ -124,7 +124,7 @@ TEST(PrintoutLayout, formula1_decomposition_development_fits_the_longest_names) 
         for (int i = 0; i < 5; ++i) {
             std::vector<F1DecompositionSlot> slots(static_cast<std::size_t>(k) + 1);
             slots[0].total_odds = 987654.25f;
-            slots[0].stake = 2000.0f;
+            slots[0].stake = qd::betting::BetStake::of(20'000'000);
             for (int r = 1; r <= k; ++r) {
                 auto& s = slots[static_cast<std::size_t>(r)];
                 s.code = "1234";

@@ -65,7 +65,7 @@ std::string text(const QLabel* l) { return l->text().toStdString(); }
 // stakes of every developed bet.
 struct Shown {
     std::array<std::vector<std::uint32_t>, 12> kept;
-    std::array<std::vector<float>, 12> stakes;
+    std::array<std::vector<qd::betting::BetStake>, 12> stakes;
     std::array<std::int64_t, 12> bets{};
     std::string possible_win, heading;
     bool operator==(const Shown&) const = default;

@@ -106,7 +106,7 @@ private slots:
         m.groups[0].min_win_tag = "2,25";
         // Three doubles of distinct stakes; the filter kept bets 3 and 1.
         m.groups[0].table.resize(3);
-        for (int b = 0; b < 3; ++b) m.groups[0].table[static_cast<std::size_t>(b)].stake = 1.5f * static_cast<float>(b + 1);
+        for (int b = 0; b < 3; ++b) m.groups[0].table[static_cast<std::size_t>(b)].set_stake(qd::betting::BetStake::of(15'000 * (b + 1)));
         m.groups[0].lblfiltrate = "2";
         m.filtered_bet_lists[0] = {3, 1};
         m.panel.vinmin_caption = "2,25";
@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(f.stabilisation->saved_values, m.stabilisation_saved_values);
         QVERIFY(f.links.has_value());
         QCOMPARE(f.links->tables.link_panel_counts[1], std::int16_t{2});
-        const std::vector<FilteredEntry> kept{{4, doubles.at(4).stake}, {2, doubles.at(2).stake}};
+        const std::vector<FilteredEntry> kept{{4, doubles.at(4).stake.single()}, {2, doubles.at(2).stake.single()}};
         QCOMPARE(f.links->filtered[0], kept);
         for (std::size_t g = 1; g < f.links->filtered.size(); ++g) QVERIFY(f.links->filtered[g].empty());
     }
