@@ -315,12 +315,10 @@ ReducedStabilisation stabilise_reduced(const ReducedStabilisationInput& in) {
         total = raised->total_to_pay;
         if (raised->odds.size() == n) odds = raised->odds;
     }
-    // Every stake is held exactly by the bet it goes to, or none is given.
-    for (const rt::Cents stake : a.stakes)
-        if (stake > BetRecord::kLargestStake.to_cents()) {
-            r.outcome = ReducedStabilisationOutcome::Beyond;
-            return r;
-        }
+    if (!held_by_the_bets(a.stakes)) {
+        r.outcome = ReducedStabilisationOutcome::Beyond;
+        return r;
+    }
     r.negative_yield = a.warning;
     rt::Cents sum;
     for (const rt::Cents stake : a.stakes) {

@@ -78,6 +78,11 @@ StabilisationAttempt stabilised_texts(std::span<const rt::Cents> q, std::span<co
     return r;
 }
 
+bool held_by_the_bets(std::span<const rt::Cents> stakes) {
+    return std::all_of(stakes.begin(), stakes.end(),
+                       [](rt::Cents s) { return BetRecord::holds(BetStake::cents(s)); });
+}
+
 StabilisationAttempt stabilisation_attempt(std::span<const double> q, double total_to_pay, double u,
                                            StabilisationMode mode, const std::string& tax_text, double bonus,
                                            bool percent_sign) {
@@ -95,13 +100,10 @@ StabilisationAttempt stabilisation_attempt(std::span<const double> q, double tot
         r.outcome = Outcome::Raise;
         return r;
     }
-    // Every stake is held exactly by the bet it goes to, or none is given.
-    const rt::Cents largest = BetRecord::kLargestStake.to_cents();
-    for (const rt::Cents stake : a.stakes)
-        if (stake > largest) {
-            r.outcome = Outcome::Beyond;
-            return r;
-        }
+    if (!held_by_the_bets(a.stakes)) {
+        r.outcome = Outcome::Beyond;
+        return r;
+    }
     r = stabilised_texts(odds, a.stakes, tax_text, bonus, percent_sign);
     r.warning = a.warning;
     r.stakes = std::move(a.stakes);

@@ -46,6 +46,10 @@ struct StabilisationAttempt {
 inline constexpr const char* kStakeBeyond =
     "Impossibile Stabilizzare la resa: la puntata di una o più scommesse supererebbe 687.194.767,35 €.";
 
+// Whether a bet record holds every one of these stabilised stakes
+// (BetRecord::kLargestStake): a stabilisation gives all of them or none.
+bool held_by_the_bets(std::span<const rt::Cents> stakes);
+
 // `percent_sign`: the Formula 1 window writes "%" after the two yields.
 // The stakes are betting::stabilised_stakes of the total odds, the total to
 // pay and the unit stake to the cent, the rule of the betting windows.
