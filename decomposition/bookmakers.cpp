@@ -330,6 +330,18 @@ BonusNames bonus_names(const std::array<std::string, kBookmakers>& names) {
     return out;
 }
 
+// A bookmaker's odds as the panel shows them: the decimal the Single was
+// read from; past what seven digits give back (odds above 131.072), the
+// cents the panel shows ("###,##0.00"), so that 250.000,55 counts as
+// 250.000,55 and not as the Single's 250.000,546875.
+betting::DecimalOdds shown_odds(float odds) {
+    const betting::DecimalOdds d = betting::decimal_odds_of_single(odds);
+    if (d.exact || !(odds > 0.0f)) return d;
+    if (const std::optional<rt::Cents> c = rt::parse_cents(odds_box_text(odds)))
+        if (const std::optional<betting::DecimalOdds> shown = betting::decimal_odds(rt::decimals_text(*c))) return *shown;
+    return d;
+}
+
 // The odds of each bookmaker by displayed row (bit r - 1 of a bet), the
 // entry each row shows looked up once, as the decimals the panel shows.
 struct OddsByRow {
@@ -338,7 +350,7 @@ struct OddsByRow {
         for (int r = 1; r <= 32; ++r) {
             const int e = static_cast<std::size_t>(r) < row_to_entry.size() ? row_to_entry[static_cast<std::size_t>(r)] : r;
             for (int b = 1; b <= kBookmakers; ++b)
-                odds[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(r - 1)] = betting::decimal_odds_of_single(o.odds(e, b));
+                odds[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(r - 1)] = shown_odds(o.odds(e, b));
         }
     }
 };

@@ -371,6 +371,32 @@ TEST(BestBookmaker, choice_per_bet) {
     }
 }
 
+// Odds past what a Single's seven digits give back count as the panel shows
+// them, to the cent: 250.000,55 x 2,00 is 500.001,10 (the Single's own
+// 250.000,546875 would make 500.001,09).
+TEST(BestBookmaker, odds_past_seven_digits_count_as_the_panel_shows_them) {
+    struct Case {
+        const char* what;
+        float odds;
+        const char* shown;
+        qd::rt::Cents total;
+    };
+    const Case cases[] = {
+        {"250.000,55", 250000.55f, "250.000,55", qd::rt::Cents::of(50'000'110)},
+        {"1.234.567,89", 1234567.89f, "1.234.567,88", qd::rt::Cents::of(246'913'576)},
+        {"below the bound, as before", 1234.56f, "1.234,56", qd::rt::Cents::of(246'912)},
+    };
+    for (const Case& c : cases) {
+        BookmakerOdds odds(2);
+        odds.set(1, 1, c.odds, 0);
+        odds.set(2, 1, 2.0f, 0);
+        EXPECT_EQ(odds_box_text(odds.odds(1, 1)), c.shown) << c.what;
+        const BestBookmaker b = best_bookmaker(rows_of({1, 2}), odds, {0, 1, 2}, {});
+        EXPECT_EQ(qd::rt::nearest_cents(b.total), c.total) << c.what;
+        EXPECT_EQ(b.bookmaker, 1) << c.what;
+    }
+}
+
 TEST(BestBookmaker, odds_follow_the_entry_shown_on_each_row) {
     BookmakerOdds odds(3);
     odds.set(1, 1, 2, 0), odds.set(2, 1, 3, 0), odds.set(3, 1, 5, 0);
