@@ -31,8 +31,8 @@ std::size_t BookmakerOdds::at(int e, int b) const {
     return static_cast<std::size_t>(e - 1) * kBookmakers + static_cast<std::size_t>(b - 1);
 }
 
-float BookmakerOdds::odds(int e, int b) const {
-    if (e < 1 || e > entries_ || b < 1 || b > kBookmakers) return 0.0f;
+double BookmakerOdds::odds(int e, int b) const {
+    if (e < 1 || e > entries_ || b < 1 || b > kBookmakers) return 0.0;
     return odds_[at(e, b)];
 }
 
@@ -41,7 +41,7 @@ std::int64_t BookmakerOdds::code(int e, int b) const {
     return codes_[at(e, b)];
 }
 
-void BookmakerOdds::set(int e, int b, float odds, std::int64_t code) {
+void BookmakerOdds::set(int e, int b, double odds, std::int64_t code) {
     if (e < 1 || e > entries_ || b < 1 || b > kBookmakers)
         throw Error("no entry " + std::to_string(e) + " of bookmaker " + std::to_string(b));
     odds_[at(e, b)] = odds;
@@ -51,13 +51,13 @@ void BookmakerOdds::set(int e, int b, float odds, std::int64_t code) {
 int BookmakerOdds::quoting(int e) const {
     int count = 0;
     for (int b = 1; b <= kBookmakers; ++b)
-        if (odds(e, b) > 0.0f) ++count;
+        if (odds(e, b) > 0.0) ++count;
     return count;
 }
 
 bool controllo_quote(const BookmakerOdds& odds) {
     for (int e = 1; e <= odds.entries(); ++e)
-        if (odds.odds(e, 1) == 0.0f || odds.odds(e, 2) == 0.0f) return false;
+        if (odds.odds(e, 1) == 0.0 || odds.odds(e, 2) == 0.0) return false;
     return true;
 }
 
@@ -213,7 +213,7 @@ OddsPanelConfirm check_odds_panel(const OddsPanelInput& in) {
             out.refusal = {kBookmakerOddsTooHigh, "BookMaker " + std::to_string(b + 1)};
             return out;
         }
-        out.odds[i] = static_cast<float>(*v);
+        out.odds[i] = *v;
         const std::string& code = in.codes[i];
         const bool digits = std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
         const double cv = code.empty() ? 0.0 : rt::val(code);
@@ -252,7 +252,7 @@ std::vector<std::string> updated_suggestions(std::vector<std::string> list, cons
     return list;
 }
 
-std::string odds_box_text(float odds) { return odds > 0.0f ? amount_number(odds) : "0"; }
+std::string odds_box_text(double odds) { return odds > 0.0 ? amount_number(odds) : "0"; }
 
 std::string code_box_text(std::int64_t code) {
     return code > 0 ? rt::format_number(static_cast<double>(code), "0000") : "0";
@@ -330,17 +330,9 @@ BonusNames bonus_names(const std::array<std::string, kBookmakers>& names) {
     return out;
 }
 
-// A bookmaker's odds as the panel shows them: the decimal the Single was
-// read from; past what seven digits give back (odds above 131.072), the
-// cents the panel shows ("###,##0.00"), so that 250.000,55 counts as
-// 250.000,55 and not as the Single's 250.000,546875.
-betting::DecimalOdds shown_odds(float odds) {
-    const betting::DecimalOdds d = betting::decimal_odds_of_single(odds);
-    if (d.exact || !(odds > 0.0f)) return d;
-    if (const std::optional<rt::Cents> c = rt::parse_cents(odds_box_text(odds)))
-        if (const std::optional<betting::DecimalOdds> shown = betting::decimal_odds(rt::decimals_text(*c))) return *shown;
-    return d;
-}
+// A bookmaker's odds as typed: the decimal they were read from (fifteen
+// digits give it back), so that 250.000,55 counts as 250.000,55.
+betting::DecimalOdds typed_odds(double odds) { return betting::decimal_odds(rt::cstr(odds), odds); }
 
 // The odds of each bookmaker by displayed row (bit r - 1 of a bet), the
 // entry each row shows looked up once, as the decimals the panel shows.
@@ -350,7 +342,7 @@ struct OddsByRow {
         for (int r = 1; r <= 32; ++r) {
             const int e = static_cast<std::size_t>(r) < row_to_entry.size() ? row_to_entry[static_cast<std::size_t>(r)] : r;
             for (int b = 1; b <= kBookmakers; ++b)
-                odds[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(r - 1)] = shown_odds(o.odds(e, b));
+                odds[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(r - 1)] = typed_odds(o.odds(e, b));
         }
     }
 };

@@ -21,8 +21,9 @@ namespace qd::decomposition {
 
 inline constexpr int kBookmakers = 10;
 
-// Odds (single precision, 0 none) and own event codes (0 none) of
-// bookmakers 1..10 for entries 1..N (the event rows in hand-over order).
+// Odds (as typed, 0 none; a double holds every figure the box takes to the
+// cent) and own event codes (0 none) of bookmakers 1..10 for entries 1..N
+// (the event rows in hand-over order).
 class BookmakerOdds {
 public:
     BookmakerOdds() = default;
@@ -31,9 +32,9 @@ public:
     void resize(int entries);
     int entries() const { return entries_; }
     // Entry e 1..N, bookmaker b 1..10; out of range reads 0 / throws on write.
-    float odds(int e, int b) const;
+    double odds(int e, int b) const;
     std::int64_t code(int e, int b) const;
-    void set(int e, int b, float odds, std::int64_t code);
+    void set(int e, int b, double odds, std::int64_t code);
     // Bookmakers quoting entry e (odds above 0).
     int quoting(int e) const;
     bool operator==(const BookmakerOdds&) const = default;
@@ -41,7 +42,7 @@ public:
 private:
     std::size_t at(int e, int b) const;
     int entries_ = 0;
-    std::vector<float> odds_;
+    std::vector<double> odds_;
     std::vector<std::int64_t> codes_;
 };
 
@@ -108,7 +109,7 @@ struct OddsPanelInput {
 struct OddsPanelConfirm {
     std::vector<std::string> refusal;  // empty: accepted
     BookmakerColumns columns;
-    std::array<float, kBookmakers> odds{};
+    std::array<double, kBookmakers> odds{};
     std::array<std::int64_t, kBookmakers> codes{};
     bool accepted() const { return refusal.empty(); }
 };
@@ -134,7 +135,7 @@ bool bookmaker_column_fits(const BookmakerColumns& columns, std::size_t i);
 std::vector<std::string> updated_suggestions(std::vector<std::string> list, const BookmakerColumns& columns);
 
 // The texts the panel shows for stored values.
-std::string odds_box_text(float odds);            // "###,##0.00" above 0, else "0"
+std::string odds_box_text(double odds);           // "###,##0.00" above 0, else "0"
 std::string code_box_text(std::int64_t code);     // "0000" above 0, else "0"
 // Focus lost: the box's text tidied.
 std::string tidy_code_text(std::string_view text);

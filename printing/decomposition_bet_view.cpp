@@ -132,9 +132,12 @@ std::optional<std::string> DecompositionBetView::trova_cod_quota(int tipo, std::
     if (bookmaker < 1 || bookmaker > 10 || !s_.bookmakers) return std::nullopt;
     if (*r >= static_cast<int>(s_.row_map.size())) return std::nullopt;
     const int entry = s_.row_map[static_cast<std::size_t>(*r)];
-    const auto& column = (k == 0 ? s_.bookmakers->codes : s_.bookmakers->odds)[static_cast<std::size_t>(bookmaker)];
-    if (entry < 1 || entry >= static_cast<int>(column.size())) return std::nullopt;
-    return rt::cstr(column[static_cast<std::size_t>(entry)]);
+    const auto text = [entry](const auto& column) -> std::optional<std::string> {
+        if (entry < 1 || entry >= static_cast<int>(column.size())) return std::nullopt;
+        return rt::cstr(column[static_cast<std::size_t>(entry)]);
+    };
+    const auto column = static_cast<std::size_t>(bookmaker);
+    return k == 0 ? text(s_.bookmakers->codes[column]) : text(s_.bookmakers->odds[column]);
 }
 
 }  // namespace qd::printing

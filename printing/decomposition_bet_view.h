@@ -23,7 +23,7 @@ namespace qd::printing {
 // order), 0 where none was typed; index [b][entry], b = 1..10, entry 1..N.
 struct BookmakerTable {
     std::array<std::vector<float>, 11> codes;
-    std::array<std::vector<float>, 11> odds;
+    std::array<std::vector<double>, 11> odds;
     std::array<std::string, 11> names;  // slot 0 empty
 };
 

@@ -1454,7 +1454,7 @@ FootballDecompositionFile parse_football_decomposition(std::string_view bytes) {
                 in, 0, static_cast<long long>(static_cast<float>(decomposition::kLargestBookmakerCode)), "bookmaker code"));
             const double odds = read_number(in);
             if (!decomposition::bookmaker_odds_fit(odds)) fail(in, RecordFault::OutOfRange, "bookmaker odds out of range");
-            b.odds = static_cast<float>(odds);
+            b.odds = odds;
         }
     if (read_bool(in)) {
         decomposition::BookmakerColumns columns;

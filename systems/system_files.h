@@ -370,7 +370,10 @@ struct FootballDecompositionFile {
     std::optional<int> reduction_index;         // Combo1 while a reduction is in force
     std::optional<Stabilisation> stabilisation;
     struct BookmakerOdds {
-        float code = 0, odds = 0;
+        float code = 0;
+        // As typed: written with the digits that give it back (a Single's
+        // text for every odds a Single holds, as earlier files wrote them).
+        double odds = 0;
         bool operator==(const BookmakerOdds&) const = default;
     };
     // [i][j]: row i (0..N-1), bookmaker j (0..9).

@@ -87,7 +87,7 @@ form_scomp::WindowSources form_scomp::window_sources() const {
     for (int b = 1; b <= kBookmakers; ++b) {
         const auto i = static_cast<std::size_t>(b);
         src.bookmakers.codes[i].assign(static_cast<std::size_t>(entries) + 1, 0.0f);
-        src.bookmakers.odds[i].assign(static_cast<std::size_t>(entries) + 1, 0.0f);
+        src.bookmakers.odds[i].assign(static_cast<std::size_t>(entries) + 1, 0.0);
         for (int e = 1; e <= entries; ++e) {
             src.bookmakers.codes[i][static_cast<std::size_t>(e)] = static_cast<float>(state.odds.code(e, b));
             src.bookmakers.odds[i][static_cast<std::size_t>(e)] = state.odds.odds(e, b);

@@ -1,6 +1,7 @@
 // Bookmaker odds of a decomposition: the bookmaker files, the checks of the
 // odds panel, red dots, name completion, and the best-bookmaker development.
 #include "decomposition/bookmakers.h"
+#include "platform/runtime/text_format.h"
 
 #include <gtest/gtest.h>
 
@@ -221,8 +222,8 @@ TEST(OddsPanel, confirm_refusals_and_accepted_values) {
     in.odds[1] = "0,50";  // as the box leaving the focus shows it: none
     const OddsPanelConfirm ok = check_odds_panel(in);
     ASSERT_TRUE(ok.accepted());
-    EXPECT_FLOAT_EQ(ok.odds[0], 199.95f);
-    EXPECT_EQ(ok.odds[1], 0.0f);
+    EXPECT_EQ(ok.odds[0], 199.95);
+    EXPECT_EQ(ok.odds[1], 0.0);
     EXPECT_TRUE(bookmaker_odds_fit(kLargestBookmakerOdds));
     EXPECT_FALSE(bookmaker_odds_fit(0.5));
     EXPECT_EQ(ok.codes[0], 12);
@@ -328,7 +329,7 @@ std::uint32_t rows_of(std::initializer_list<int> rows) {
 TEST(BestBookmaker, choice_per_bet) {
     struct Quote {
         int bookmaker;
-        std::vector<float> odds;  // per entry 1..
+        std::vector<double> odds;  // per entry 1.., as typed
     };
     struct Case {
         const char* what;
@@ -344,21 +345,21 @@ TEST(BestBookmaker, choice_per_bet) {
         a[static_cast<std::size_t>(b - 1)] = n;
         return a;
     };
-    const std::vector<float> two4 = {1, 1, 1, 2};
+    const std::vector<double> two4 = {1, 1, 1, 2};
     const Case cases[] = {
-        {"higher total wins", {{1, {2, 2}}, {2, {2, 2.1f}}}, plain, rows_of({1, 2}), 4.2f, 2},
+        {"higher total wins", {{1, {2, 2}}, {2, {2, 2.1}}}, plain, rows_of({1, 2}), 4.2f, 2},
         {"a tie keeps the lower bookmaker", {{3, {2, 2}}, {5, {2, 2}}}, plain, rows_of({1, 2}), 4.0f, 3},
         // 5,15 x 195,00 is 1.004,25 as 6,50 x 154,50, though its double lies above.
-        {"a tie above 1.000 keeps the lower bookmaker", {{1, {6.5f, 154.5f}}, {2, {5.15f, 195}}}, plain, rows_of({1, 2}), 1004.25f, 1},
-        {"only a gain over the two-decimal total replaces", {{1, {1, 2.456f}}, {2, {1, 2.458f}}}, plain, rows_of({1, 2}), 2.46f, 1},
-        {"a missing quote rules a bookmaker out", {{1, {2, 0}}, {2, {1.5f, 1.5f}}}, plain, rows_of({1, 2}), 2.25f, 2},
+        {"a tie above 1.000 keeps the lower bookmaker", {{1, {6.5, 154.5}}, {2, {5.15, 195}}}, plain, rows_of({1, 2}), 1004.25f, 1},
+        {"only a gain over the two-decimal total replaces", {{1, {1, 2.456}}, {2, {1, 2.458}}}, plain, rows_of({1, 2}), 2.46f, 1},
+        {"a missing quote rules a bookmaker out", {{1, {2, 0}}, {2, {1.5, 1.5}}}, plain, rows_of({1, 2}), 2.25f, 2},
         {"unquoted bet", {{1, {2, 0}}, {2, {0, 2}}}, plain, rows_of({1, 2}), 0.0f, 0},
-        {"Snai earns 5% on four events", {{1, two4}, {2, {1, 1, 1, 2.05f}}}, named(1, "Snai"), rows_of({1, 2, 3, 4}), 2.10f, 1},
-        {"any letter case", {{1, two4}, {2, {1, 1, 1, 2.05f}}}, named(1, "sNaI"), rows_of({1, 2, 3, 4}), 2.10f, 1},
-        {"no bonus on three events", {{1, {1, 1, 2}}, {2, {1, 1, 2.05f}}}, named(1, "Snai"), rows_of({1, 2, 3}), 2.05f, 2},
-        {"a trailing blank earns nothing", {{1, two4}, {2, {1, 1, 1, 2.05f}}}, named(1, "Snai "), rows_of({1, 2, 3, 4}), 2.05f, 2},
-        {"accented name", {{1, two4}, {2, {1, 1, 1, 2.05f}}}, named(1, "totos\xC3\xAC"), rows_of({1, 2, 3, 4}), 2.10f, 1},
-        {"unaccented name", {{1, two4}, {2, {1, 1, 1, 2.05f}}}, named(1, "Totosi"), rows_of({1, 2, 3, 4}), 2.10f, 1},
+        {"Snai earns 5% on four events", {{1, two4}, {2, {1, 1, 1, 2.05}}}, named(1, "Snai"), rows_of({1, 2, 3, 4}), 2.10f, 1},
+        {"any letter case", {{1, two4}, {2, {1, 1, 1, 2.05}}}, named(1, "sNaI"), rows_of({1, 2, 3, 4}), 2.10f, 1},
+        {"no bonus on three events", {{1, {1, 1, 2}}, {2, {1, 1, 2.05}}}, named(1, "Snai"), rows_of({1, 2, 3}), 2.05f, 2},
+        {"a trailing blank earns nothing", {{1, two4}, {2, {1, 1, 1, 2.05}}}, named(1, "Snai "), rows_of({1, 2, 3, 4}), 2.05f, 2},
+        {"accented name", {{1, two4}, {2, {1, 1, 1, 2.05}}}, named(1, "totos\xC3\xAC"), rows_of({1, 2, 3, 4}), 2.10f, 1},
+        {"unaccented name", {{1, two4}, {2, {1, 1, 1, 2.05}}}, named(1, "Totosi"), rows_of({1, 2, 3, 4}), 2.10f, 1},
         {"bookmaker 9 of ten", {{1, two4}, {9, {1, 1, 1, 3}}}, plain, rows_of({1, 2, 3, 4}), 3.0f, 9},
     };
     for (const Case& c : cases) {
@@ -371,29 +372,34 @@ TEST(BestBookmaker, choice_per_bet) {
     }
 }
 
-// Odds past what a Single's seven digits give back count as the panel shows
-// them, to the cent: 250.000,55 x 2,00 is 500.001,10 (the Single's own
-// 250.000,546875 would make 500.001,09).
-TEST(BestBookmaker, odds_past_seven_digits_count_as_the_panel_shows_them) {
+// Odds count as typed, to every digit the box takes: 250.000,55 x 2,00 is
+// 500.001,10 and 1.234.567,89 x 2,00 is 2.469.135,78 (a Single held
+// 250.000,546875 and 1.234.567,875).
+TEST(BestBookmaker, odds_count_as_typed_to_every_digit) {
     struct Case {
-        const char* what;
-        float odds;
+        double odds;
         const char* shown;
         qd::rt::Cents total;
     };
     const Case cases[] = {
-        {"250.000,55", 250000.55f, "250.000,55", qd::rt::Cents::of(50'000'110)},
-        {"1.234.567,89", 1234567.89f, "1.234.567,88", qd::rt::Cents::of(246'913'576)},
-        {"below the bound, as before", 1234.56f, "1.234,56", qd::rt::Cents::of(246'912)},
+        {250000.55, "250.000,55", qd::rt::Cents::of(50'000'110)},
+        {1234567.89, "1.234.567,89", qd::rt::Cents::of(246'913'578)},
+        {1234.56, "1.234,56", qd::rt::Cents::of(246'912)},
+        {2.456, "2,46", qd::rt::Cents::of(491)},
     };
     for (const Case& c : cases) {
+        OddsPanelInput in;
+        in.names[0] = "BOOK1";
+        in.odds[0] = qd::rt::cstr(c.odds);
+        const OddsPanelConfirm ok = check_odds_panel(in);
+        ASSERT_TRUE(ok.accepted()) << c.shown;
         BookmakerOdds odds(2);
-        odds.set(1, 1, c.odds, 0);
-        odds.set(2, 1, 2.0f, 0);
-        EXPECT_EQ(odds_box_text(odds.odds(1, 1)), c.shown) << c.what;
+        odds.set(1, 1, ok.odds[0], 0);
+        odds.set(2, 1, 2.0, 0);
+        EXPECT_EQ(odds_box_text(odds.odds(1, 1)), c.shown);
         const BestBookmaker b = best_bookmaker(rows_of({1, 2}), odds, {0, 1, 2}, {});
-        EXPECT_EQ(qd::rt::nearest_cents(b.total), c.total) << c.what;
-        EXPECT_EQ(b.bookmaker, 1) << c.what;
+        EXPECT_EQ(qd::rt::nearest_cents(b.total), c.total) << c.shown;
+        EXPECT_EQ(b.bookmaker, 1) << c.shown;
     }
 }
 

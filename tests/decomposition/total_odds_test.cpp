@@ -13,6 +13,7 @@
 #include "decomposition/bookmakers.h"
 #include "decomposition/development.h"
 #include "decomposition/f1_bets.h"
+#include "platform/runtime/numbers.h"
 
 using namespace qd::decomposition;
 
@@ -107,8 +108,8 @@ TEST(TotalOdds, the_best_bookmaker_records_the_total_of_the_same_rule) {
         BookmakerOdds odds(n);
         std::vector<int> row_to_entry{0};
         for (int e = 1; e <= n; ++e) {
-            odds.set(e, 1, read_number(c.odds[static_cast<std::size_t>(e - 1)]), 0);
-            odds.set(e, 2, 1.01f, 0);
+            odds.set(e, 1, *qd::rt::parse_amount(c.odds[static_cast<std::size_t>(e - 1)]), 0);  // as the box reads it
+            odds.set(e, 2, 1.01, 0);
             row_to_entry.push_back(e);
         }
         const BestBookmaker b = best_bookmaker((std::uint32_t{1} << n) - 1, odds, row_to_entry, {});
@@ -118,7 +119,7 @@ TEST(TotalOdds, the_best_bookmaker_records_the_total_of_the_same_rule) {
 
     struct Choice {
         const char* what;
-        std::vector<std::vector<float>> quotes;  // bookmaker 1, 2, ... : odds per entry
+        std::vector<std::vector<double>> quotes;  // bookmaker 1, 2, ... : odds per entry
         std::array<std::string, 10> names;
         double total;
         int bookmaker;
@@ -127,11 +128,11 @@ TEST(TotalOdds, the_best_bookmaker_records_the_total_of_the_same_rule) {
     snai[1] = "Snai";
     const Choice choices[] = {
         // 2,00 x 1,20 x 2,50 x 2,55 x 1,05 = 16,065.
-        {"a bonus of 5 % on an exact half", {{1.01f, 1.01f, 1.01f, 1.01f}, {2.00f, 1.20f, 2.50f, 2.55f}}, snai, 16.06, 2},
+        {"a bonus of 5 % on an exact half", {{1.01, 1.01, 1.01, 1.01}, {2.00, 1.20, 2.50, 2.55}}, snai, 16.06, 2},
         // 1,43 and 1,10 x 1,30 are the same decimal, whatever their doubles.
-        {"equal decimal products keep the lower bookmaker", {{1.43f, 1.00f}, {1.10f, 1.30f}}, {}, 1.43, 1},
+        {"equal decimal products keep the lower bookmaker", {{1.43, 1.00}, {1.10, 1.30}}, {}, 1.43, 1},
         // 1,60 x 2,56 = 4,096 is below the 4,10 recorded for 1,50 x 2,73 = 4,095.
-        {"a product below the total recorded", {{1.50f, 2.73f}, {1.60f, 2.56f}}, {}, 4.10, 1},
+        {"a product below the total recorded", {{1.50, 2.73}, {1.60, 2.56}}, {}, 4.10, 1},
     };
     for (const Choice& c : choices) {
         const int n = static_cast<int>(c.quotes[0].size());

@@ -305,7 +305,7 @@ struct LookupFixture {
             bookmakers.odds[static_cast<std::size_t>(b)].assign(13, 0);
             bookmakers.names[static_cast<std::size_t>(b)] = "Book " + std::to_string(b);
         }
-        bookmakers.odds[3][8] = 1.85f;
+        bookmakers.odds[3][8] = 1.85;
         bookmakers.codes[3][8] = 1234;
         bookmakers.names[10] = "SNAI";
     }

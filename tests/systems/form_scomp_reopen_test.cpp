@@ -362,7 +362,7 @@ private slots:
             QVERIFY(m.stabilised());
             QCOMPARE(m.lblvalorescommessainiziale, f.stabilisation->initial_stake_index);
             QCOMPARE(m.stabilisation_saved_values, f.stabilisation->saved_values);
-            QCOMPARE(w->odds_reduction().state.odds.odds(1, 4), 1.55f);
+            QCOMPARE(w->odds_reduction().state.odds.odds(1, 4), 1.55);
             QCOMPARE(w->odds_reduction().state.odds.code(3, 10), std::int64_t{3});
             QVERIFY(w->odds_reduction().ShapeSVE[1]->isVisible());
             QVERIFY(!w->odds_reduction().ShapeSVE[2]->isVisible());

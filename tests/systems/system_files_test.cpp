@@ -8,6 +8,7 @@
 
 #include "betting/choice_lists.h"
 #include "decomposition/development.h"
+#include "platform/runtime/dat_records.h"
 #include "platform/runtime/error.h"
 #include "tests/systems/system_fixtures.h"
 
@@ -614,6 +615,23 @@ TEST(SystemFiles, decomposition_values_as_the_windows_write_them_and_others_with
             EXPECT_EQ(e.line(), want) << e.what();
         }
     }
+}
+
+// A bookmaker's odds go to the file with the digits that give them back:
+// odds a Single holds keep the text earlier files have (1.55), odds past
+// seven digits keep their cents (1234567.89, not 1234568).
+TEST(SystemFiles, bookmaker_odds_keep_every_digit_typed) {
+    for (const double odds : {1.55, 250000.55, 1234567.89, 9999999999999.99}) {
+        FootballDecompositionFile f = football_decomposition();
+        f.bookmakers[0][3].odds = odds;
+        const std::string bytes = write_football_decomposition(f);
+        EXPECT_NE(bytes.find("\r\n7," + qd::rt::dat_number(odds) + "\r\n"), std::string::npos) << odds;
+        const FootballDecompositionFile back = parse_football_decomposition(bytes);
+        EXPECT_EQ(back.bookmakers[0][3].odds, odds);
+        EXPECT_EQ(back, f);
+    }
+    EXPECT_EQ(qd::rt::dat_number(1234567.89), "1234567.89");
+    EXPECT_EQ(qd::rt::dat_number(1.55), "1.55");
 }
 
 // A reduction in force keeps the groups of its pair marked, so that a tick

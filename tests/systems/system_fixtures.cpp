@@ -379,9 +379,9 @@ FootballDecompositionFile football_decomposition() {
     f.reduction_index = 1;
     f.stabilisation = stabilisation();
     f.bookmakers.resize(3);
-    f.bookmakers[0][0] = {12, 1.5f};
-    f.bookmakers[0][3] = {7, 1.55f};
-    f.bookmakers[2][9] = {3, 2.25f};
+    f.bookmakers[0][0] = {12, 1.5};
+    f.bookmakers[0][3] = {7, 1.55};
+    f.bookmakers[2][9] = {3, 2.25};
     qd::decomposition::BookmakerColumns bkm{};
     for (int j = 0; j < kBookmakers; ++j) bkm[static_cast<std::size_t>(j)] = {"BOOK" + std::to_string(j + 1), std::to_string(j)};
     f.bookmaker_file = bkm;
