@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <span>
@@ -330,9 +331,15 @@ BonusNames bonus_names(const std::array<std::string, kBookmakers>& names) {
     return out;
 }
 
-// A bookmaker's odds as typed: the decimal they were read from (fifteen
-// digits give it back), so that 250.000,55 counts as 250.000,55.
-betting::DecimalOdds typed_odds(double odds) { return betting::decimal_odds(rt::cstr(odds), odds); }
+// A bookmaker's odds as typed: the shortest decimal that gives the double
+// back is the one it was read from, so that 250.000,55 counts as 250.000,55
+// and 9.999.999.999.999,99 as itself.
+betting::DecimalOdds typed_odds(double odds) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, odds, std::chars_format::fixed);
+    if (r.ec != std::errc()) return betting::decimal_odds_of_single(static_cast<float>(odds));
+    return betting::decimal_odds(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), odds);
+}
 
 // The odds of each bookmaker by displayed row (bit r - 1 of a bet), the
 // entry each row shows looked up once, as the decimals the panel shows.

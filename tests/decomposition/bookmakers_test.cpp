@@ -386,6 +386,7 @@ TEST(BestBookmaker, odds_count_as_typed_to_every_digit) {
         {1234567.89, "1.234.567,89", qd::rt::Cents::of(246'913'578)},
         {1234.56, "1.234,56", qd::rt::Cents::of(246'912)},
         {2.456, "2,46", qd::rt::Cents::of(491)},
+        {9999999999999.99, "9.999.999.999.999,99", qd::rt::Cents::of(1'999'999'999'999'998)},
     };
     for (const Case& c : cases) {
         OddsPanelInput in;
