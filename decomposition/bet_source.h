@@ -31,9 +31,8 @@ public:
         if (f1_) {
             m_.f1_tables[static_cast<std::size_t>(g)].totals[static_cast<std::size_t>(n - 1)].stake = stake;
         } else {
-            BetRecord& bet = m_.groups[static_cast<std::size_t>(g)].table[static_cast<std::size_t>(n - 1)];
-            bet.set_stake(stake);
-            bet.set_flag(BetRecord::kStakeAmount, false);
+            qd::decomposition::set_stake(m_.groups[static_cast<std::size_t>(g)].table[static_cast<std::size_t>(n - 1)],
+                                         stake, NumberForm::Short);
         }
     }
 

@@ -65,8 +65,6 @@ std::string trova_tipo(const F1BetTables& tables, std::int64_t n, int s, int g) 
     return t.substr(b, t.find_last_not_of(' ') - b + 1);
 }
 
-BetStake f1_generated_stake(double unit_stake, double tax_percent) { return taxed_unit_stake(unit_stake, tax_percent); }
-
 namespace {
 
 double locale_number(const std::string& text, const char* what) {
@@ -115,7 +113,7 @@ F1GroupResult develop_f1_group(F1GroupTable& table, const std::vector<F1RowInput
     std::uint32_t won_mask = 0;
     for (int r = 0; r < n; ++r)
         if (rows[static_cast<std::size_t>(r)].won) won_mask |= 1u << r;
-    const BetStake generated = f1_generated_stake(u, tax);
+    const BetStake generated = taxed_unit_stake(u, tax);
     const betting::BetWinRule win_rule{betting::BetWinRule::Stakes::Unit, tax, bonus};
 
     F1GroupResult out;

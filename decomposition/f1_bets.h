@@ -96,10 +96,6 @@ struct F1AmountTexts {
     std::string tax = "0";
 };
 
-// The stake a generator gives a bet at unit stake u (locale reading of its
-// text) and tax t: u with t on top (taxed_unit_stake).
-BetStake f1_generated_stake(double unit_stake, double tax_percent);
-
 struct F1GroupResult {
     std::optional<rt::Cents> max_win, min_win;  // unset only for a group without bets
     std::vector<std::int64_t> row_counts;    // 0..N: bets of the group holding row r

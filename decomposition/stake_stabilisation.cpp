@@ -157,7 +157,7 @@ BetStake generated_stake(const DecompositionModel& m) {
     if (m.kind == DecompositionKind::Formula1) {
         const std::optional<double> u = rt::parse_amount(m.cmbScomm_tag);
         if (!u) throw Error("the unit stake is not a number");
-        return f1_generated_stake(*u, leading(m.cmbtassap_text));
+        return taxed_unit_stake(*u, leading(m.cmbtassap_text));
     }
     const Amounts a = m.generator_amounts();
     return taxed_unit_stake(a.unit_stake, a.tax_percent);

@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "betting/bet_stake.h"
 #include "platform/print/print_surface.h"
 #include "printing/betting_print.h"
 #include "platform/print/page_header.h"
-
-#include "betting/bet_stake.h"
 
 namespace qd::printing {
 

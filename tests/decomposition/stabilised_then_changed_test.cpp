@@ -376,7 +376,7 @@ class StabilisedThenChangedTest : public QObject {
         const double tax = amount_of(w->cmbtassap->Text().toStdString());
         const double bonus = sve(*w) ? 0.0 : amount_of(w->cmbbonus->Text().toStdString());
         const float unit = static_cast<float>(amount_of(w->cmbScomm->Text().toStdString()));
-        const float unit_stake = f1 ? qd::decomposition::f1_generated_stake(unit, tax).single()
+        const float unit_stake = f1 ? qd::decomposition::taxed_unit_stake(unit, tax).single()
                                     : static_cast<float>(unit + unit * tax / 100.0);
         const bool unit_stakes =
             std::all_of(bets.begin(), bets.end(), [&](const Bet& b) { return amount(b.stake) == amount(unit_stake); });
